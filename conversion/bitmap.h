@@ -1,0 +1,114 @@
+#pragma once
+// The working bitmap: device-independent storage laid out like a BMP pixel
+// array, or device-dependent storage (monochrome, or the screen's 32-bit
+// format), with the palette, canvas and pixel-format rules of the picture model.
+
+#include "graphic.h"
+#include "pixel_format.h"
+#include "tcolor.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tessarine {
+
+class TBitmap;
+
+// Pixel reads. Made the first time a pixel is read or the bitmap is drawn.
+class TCanvas {
+public:
+    explicit TCanvas(const TBitmap& bitmap) : bitmap_(bitmap) {}
+    // The colour at (x, y), y = 0 the top row; kNoColor outside the bitmap.
+    TColor Pixels(std::int32_t x, std::int32_t y) const;
+
+private:
+    const TBitmap& bitmap_;
+};
+
+// How a device-independent bitmap lays out its pixels.
+struct DibLayout {
+    std::uint16_t bitCount = 24;                  // 1, 4, 8, 16, 24 or 32
+    bool bitFields = false;                       // compression 3; only with 16 or 32 bits
+    std::array<std::uint32_t, 3> masks{};         // red, green, blue; used with bitFields
+    std::vector<RGBQuad> colorTable;              // at most 256 entries
+};
+
+class TBitmap final : public TGraphic {
+public:
+    enum class Storage { Empty, Independent, DeviceMonochrome, DeviceScreen };
+
+    // Largest bitmap any reader or conversion makes; larger headers are refused
+    // with "Bitmap image is not valid".
+    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+    static constexpr std::int64_t kMaxStorageBytes = std::int64_t{1} << 31;
+
+    TBitmap();  // empty; reads pfDevice
+    ~TBitmap() override;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    // Pixels zero-filled (colour-table entry 0, or black). Throw Error with
+    // "Bitmap image is not valid" beyond the limits above or for a layout the
+    // format cannot hold. Width and height must be > 0.
+    static std::unique_ptr<TBitmap> CreateIndependent(std::int32_t width, std::int32_t height,
+                                                      DibLayout layout);
+    static std::unique_ptr<TBitmap> CreateDeviceScreen(std::int32_t width, std::int32_t height);
+    static std::unique_ptr<TBitmap> CreateDeviceMonochrome(std::int32_t width, std::int32_t height);
+
+    std::int32_t Width() const noexcept { return width_; }
+    std::int32_t Height() const noexcept { return height_; }
+    bool Empty() const noexcept { return storage_ == Storage::Empty; }
+
+    TPixelFormat PixelFormat() const noexcept;
+    // Converts in place; no change and no notice when the format already reads `target`.
+    // Throws Error ("Invalid pixel format" for pfCustom); a failure changes nothing.
+    void SetPixelFormat(TPixelFormat target);
+
+    // Creates the canvas on first use (and applies the palette rule for pixel reads).
+    const TCanvas& Canvas();
+    bool HasCanvas() const noexcept { return canvas_ != nullptr; }
+    // What drawing does to the bitmap before it paints: canvas and palette rule.
+    void PrepareForDrawing() { Canvas(); }
+
+    // Storage, for the readers, the generator's bulk paths, the UI and tests.
+    Storage StorageKind() const noexcept { return storage_; }
+    int BitCount() const noexcept;                 // 1 for monochrome, 32 for the screen format
+    const DibLayout& Layout() const noexcept { return layout_; }   // device-independent only
+    std::size_t RowBytes() const noexcept { return rowBytes_; }    // whole 32-bit words
+    std::uint8_t* ScanLine(std::int32_t y) noexcept;              // y = 0 the top row
+    const std::uint8_t* ScanLine(std::int32_t y) const noexcept;
+
+    // The colours of row y as pixel reads give them (no canvas made, no palette rule):
+    // `out` receives Width() values.
+    void ReadRow(std::int32_t y, TColor* out) const;
+
+    const std::optional<std::vector<RGBQuad>>& Palette() const noexcept { return palette_; }
+    void SetPalette(std::vector<RGBQuad> palette);  // readers: RLE and >8-bit files with a table
+
+    // The picture that owns this bitmap listens here for its change notice.
+    void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
+
+private:
+    void ApplyPaletteRule();  // rule 2: take the colour table as palette once, if none
+    void Notify() const { if (changed_) changed_(); }
+
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    Storage storage_ = Storage::Empty;
+    TPixelFormat emptyFormat_ = pfDevice;  // what an empty bitmap reads
+    DibLayout layout_;
+    std::size_t rowBytes_ = 0;
+    struct FreeDeleter { void operator()(std::uint8_t* p) const noexcept; };
+    std::unique_ptr<std::uint8_t, FreeDeleter> pixels_;   // top-down rows
+    std::optional<std::vector<RGBQuad>> palette_;
+    bool paletteRuleTried_ = false;
+    std::unique_ptr<TCanvas> canvas_;
+    std::function<void()> changed_;
+};
+
+}  // namespace tessarine

@@ -1,0 +1,28 @@
+#pragma once
+// One failure class crosses the engine's API, carrying the message the user
+// will see; a second one marks a cancellation that is never reported.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tessarine {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(std::string_view message) : std::runtime_error(std::string(message)) {}
+    std::string message() const { return what(); }
+};
+
+class SilentCancellation : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+// The text the error report shows for `message`: a full stop is added when the
+// message is not empty and its last byte, read unsigned, is greater than '.'.
+// (The last byte of a multi-byte character is always above 0x7F, so such a
+// character gets the full stop as a whole double-byte character would.)
+std::string errorBoxText(std::string_view message);
+
+}  // namespace tessarine
