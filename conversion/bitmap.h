@@ -94,7 +94,10 @@ public:
     void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
 
 private:
+    friend class TCanvas;
+    TColor pixelAt(std::int32_t x, std::int32_t y) const noexcept;
     void ApplyPaletteRule();  // rule 2: take the colour table as palette once, if none
+    std::vector<RGBQuad> oneBitTable() const;  // the two colours of a conversion to pf1bit
     void Notify() const { if (changed_) changed_(); }
 
     std::int32_t width_ = 0;

@@ -1,0 +1,628 @@
+#include "bitmap.h"
+
+#include "color_matching.h"
+#include "errors.h"
+#include "messages.h"
+#include "palettes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace tessarine {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Storage
+
+// Pixel memory comes from calloc: a fresh block is zero (entry 0, or black)
+// without a pass over it, and the kernel's zero pages cost nothing until a
+// reader or a conversion writes a row.
+class PixelBlock {
+public:
+    PixelBlock(std::int32_t width, std::int32_t height, int bitCount, std::string_view failure) {
+        if (width <= 0 || height <= 0) throw Error(messages::kBitmapImageNotValid);
+        const std::int64_t pixels = std::int64_t{width} * height;
+        const std::int64_t rowBytes = (std::int64_t{width} * bitCount + 31) / 32 * 4;
+        // Both factors are below 2^31 here, so the product cannot overflow 64 bits.
+        const std::int64_t bytes = rowBytes * height;
+        if (pixels > TBitmap::kMaxPixels || bytes > TBitmap::kMaxStorageBytes)
+            throw Error(messages::kBitmapImageNotValid);
+        rowBytes_ = static_cast<std::size_t>(rowBytes);
+        data_ = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
+        if (data_ == nullptr) throw Error(failure);
+    }
+    ~PixelBlock() { std::free(data_); }
+    PixelBlock(const PixelBlock&) = delete;
+    PixelBlock& operator=(const PixelBlock&) = delete;
+
+    std::uint8_t* row(std::int32_t y) const { return data_ + static_cast<std::size_t>(y) * rowBytes_; }
+    std::size_t rowBytes() const { return rowBytes_; }
+    std::uint8_t* release() { return std::exchange(data_, nullptr); }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t rowBytes_ = 0;
+};
+
+bool validLayout(const DibLayout& layout) {
+    switch (layout.bitCount) {
+    case 1: case 4: case 8: case 24: return !layout.bitFields && layout.colorTable.size() <= 256;
+    case 16: case 32: return layout.colorTable.size() <= 256;
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Colour fields of 16- and 32-bit pixels
+
+struct Field {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int width = 0;   // from the lowest to the highest bit of the mask
+};
+
+Field fieldOf(std::uint32_t mask) {
+    Field f;
+    f.mask = mask;
+    if (mask == 0) return f;
+    while (((mask >> f.shift) & 1u) == 0) ++f.shift;
+    int top = 31;
+    while (((mask >> top) & 1u) == 0) --top;
+    f.width = top - f.shift + 1;
+    return f;
+}
+
+// A component narrower than 8 bits is widened by repeating its bits from the
+// top down (5 bits abcde give abcdeabc, 6 bits abcdef give abcdefab), so that
+// the smallest value reads 0 and the largest 255. A wider one keeps its top 8 bits.
+struct WidenTable {
+    std::uint8_t value[8][256] = {};
+    constexpr WidenTable() {
+        for (int width = 1; width < 8; ++width)
+            for (int v = 0; v < (1 << width); ++v) {
+                int result = 0;
+                for (int pos = 8 - width; pos > -width; pos -= width)
+                    result |= pos >= 0 ? v << pos : v >> -pos;
+                value[width][v] = static_cast<std::uint8_t>(result & 0xFF);
+            }
+    }
+};
+constexpr WidenTable kWiden;
+
+inline std::uint8_t widen(const Field& f, std::uint32_t pixel) {
+    const std::uint32_t v = (pixel & f.mask) >> f.shift;
+    if (f.width >= 8) return static_cast<std::uint8_t>(v >> (f.width - 8));
+    return kWiden.value[f.width][v];
+}
+
+// ---------------------------------------------------------------------------
+// Reading rows as pixel reads give them
+
+enum class SourceKind { Indexed, Monochrome, Fields16, Rgb24, Bgrx32, Fields32 };
+
+inline std::uint32_t load16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
+inline std::uint32_t load32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+           (std::uint32_t{p[3]} << 24);
+}
+inline unsigned indexAt(const std::uint8_t* row, std::int32_t x, int bits) {
+    switch (bits) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 4: return (x & 1) ? row[x >> 1] & 0x0Fu : row[x >> 1] >> 4;
+    default: return row[x];
+    }
+}
+
+// Everything about a bitmap's layout that decoding its rows needs.
+class RowDecoder {
+public:
+    explicit RowDecoder(const TBitmap& bitmap) : bitmap_(bitmap) {
+        switch (bitmap.StorageKind()) {
+        case TBitmap::Storage::DeviceMonochrome:
+            kind_ = SourceKind::Monochrome;
+            bits_ = 1;
+            colors_[0] = kBlack;
+            colors_[1] = kWhite;
+            break;
+        case TBitmap::Storage::DeviceScreen:
+            kind_ = SourceKind::Bgrx32;
+            break;
+        case TBitmap::Storage::Independent:
+        case TBitmap::Storage::Empty: {
+            const DibLayout& layout = bitmap.Layout();
+            bits_ = layout.bitCount;
+            if (bits_ <= 8) {
+                kind_ = SourceKind::Indexed;
+                // An index beyond the colour table reads black.
+                const std::size_t n = std::min<std::size_t>(layout.colorTable.size(), 256);
+                for (std::size_t i = 0; i < n; ++i) colors_[i] = toTColor(layout.colorTable[i]);
+            } else if (bits_ == 16) {
+                kind_ = SourceKind::Fields16;
+                const auto masks = layout.bitFields ? layout.masks : std::array<std::uint32_t, 3>{0x7C00, 0x03E0, 0x001F};
+                for (int c = 0; c < 3; ++c) fields_[c] = fieldOf(masks[c]);
+            } else if (bits_ == 24) {
+                kind_ = SourceKind::Rgb24;
+            } else if (!layout.bitFields) {
+                kind_ = SourceKind::Bgrx32;
+            } else {
+                kind_ = SourceKind::Fields32;
+                for (int c = 0; c < 3; ++c) fields_[c] = fieldOf(layout.masks[c]);
+            }
+            break;
+        }
+        }
+    }
+
+    SourceKind kind() const { return kind_; }
+    int bits() const { return bits_; }
+    // The colour of table entry `index` (black beyond the table; black and white for monochrome).
+    TColor indexColor(unsigned index) const { return colors_[index]; }
+    TColor fieldColor(std::uint32_t pixel) const {
+        return toTColor(widen(fields_[0], pixel), widen(fields_[1], pixel), widen(fields_[2], pixel));
+    }
+
+    TColor pixel(const std::uint8_t* row, std::int32_t x) const {
+        switch (kind_) {
+        case SourceKind::Indexed:
+        case SourceKind::Monochrome: return colors_[indexAt(row, x, bits_)];
+        case SourceKind::Fields16: return fieldColor(load16(row + 2 * x));
+        case SourceKind::Rgb24: return toTColor(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        case SourceKind::Bgrx32: return toTColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+        case SourceKind::Fields32: return fieldColor(load32(row + 4 * x));
+        }
+        return kNoColor;
+    }
+
+    void row(std::int32_t y, TColor* out) const {
+        const std::uint8_t* p = bitmap_.ScanLine(y);
+        const std::int32_t width = bitmap_.Width();
+        switch (kind_) {
+        case SourceKind::Indexed:
+        case SourceKind::Monochrome:
+            if (bits_ == 8) {
+                for (std::int32_t x = 0; x < width; ++x) out[x] = colors_[p[x]];
+            } else {
+                for (std::int32_t x = 0; x < width; ++x) out[x] = colors_[indexAt(p, x, bits_)];
+            }
+            break;
+        case SourceKind::Fields16:
+            for (std::int32_t x = 0; x < width; ++x) out[x] = fieldColor(load16(p + 2 * x));
+            break;
+        case SourceKind::Rgb24:
+            for (std::int32_t x = 0; x < width; ++x, p += 3) out[x] = toTColor(p[2], p[1], p[0]);
+            break;
+        case SourceKind::Bgrx32:
+            for (std::int32_t x = 0; x < width; ++x, p += 4) out[x] = toTColor(p[2], p[1], p[0]);
+            break;
+        case SourceKind::Fields32:
+            for (std::int32_t x = 0; x < width; ++x) out[x] = fieldColor(load32(p + 4 * x));
+            break;
+        }
+    }
+
+private:
+    const TBitmap& bitmap_;
+    SourceKind kind_ = SourceKind::Indexed;
+    int bits_ = 0;
+    std::array<TColor, 256> colors_{};
+    std::array<Field, 3> fields_{};
+};
+
+inline std::uint8_t redOf(TColor c) { return static_cast<std::uint8_t>(c); }
+inline std::uint8_t greenOf(TColor c) { return static_cast<std::uint8_t>(c >> 8); }
+inline std::uint8_t blueOf(TColor c) { return static_cast<std::uint8_t>(c >> 16); }
+
+// ---------------------------------------------------------------------------
+// Copies into palettized and monochrome layouts: every pixel becomes an index.
+
+void packIndices(const std::uint8_t* indices, std::int32_t width, int bits, std::uint8_t* out) {
+    if (bits == 4) {
+        std::int32_t x = 0;
+        for (; x + 1 < width; x += 2) out[x >> 1] = static_cast<std::uint8_t>((indices[x] << 4) | indices[x + 1]);
+        if (x < width) out[x >> 1] = static_cast<std::uint8_t>(indices[x] << 4);
+        return;
+    }
+    // 1 bit, the leftmost pixel in the highest bit.
+    std::int32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const std::uint8_t* i = indices + x;
+        out[x >> 3] = static_cast<std::uint8_t>((i[0] << 7) | (i[1] << 6) | (i[2] << 5) | (i[3] << 4) |
+                                                (i[4] << 3) | (i[5] << 2) | (i[6] << 1) | i[7]);
+    }
+    if (x < width) {
+        unsigned byte = 0;
+        for (int k = 0; x + k < width; ++k) byte |= unsigned{indices[x + k]} << (7 - k);
+        out[x >> 3] = static_cast<std::uint8_t>(byte);
+    }
+}
+
+// Fills `target` (1, 4 or 8 bits per pixel) with the index `match` gives each
+// pixel's colour. `indexMap`, when given, replaces `match` for the entries of
+// a palettized or monochrome source (the monochrome copy of a 1-bit bitmap
+// goes by its table's order, not by colour).
+template <class Match>
+void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBits, Match& match,
+                   const std::array<std::uint8_t, 256>* indexMap = nullptr) {
+    const RowDecoder decoder(source);
+    const std::int32_t width = source.Width();
+    const std::int32_t height = source.Height();
+    std::vector<std::uint8_t> indices(targetBits == 8 ? 0 : static_cast<std::size_t>(width));
+    auto finishRow = [&](std::int32_t y) {
+        if (targetBits != 8) packIndices(indices.data(), width, targetBits, target.row(y));
+    };
+    auto indexRow = [&](std::int32_t y) { return targetBits == 8 ? target.row(y) : indices.data(); };
+
+    switch (decoder.kind()) {
+    case SourceKind::Indexed:
+    case SourceKind::Monochrome: {
+        std::array<std::uint8_t, 256> map{};
+        const unsigned entries = 1u << decoder.bits();
+        for (unsigned i = 0; i < entries; ++i) {
+            const TColor c = decoder.indexColor(i);
+            map[i] = indexMap ? (*indexMap)[i] : match(redOf(c), greenOf(c), blueOf(c));
+        }
+        if (decoder.bits() == 1 && targetBits == 1) {
+            // Two colours into two colours: the bits are kept, inverted or all set alike.
+            const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
+            const int pattern = map[0] * 2 + map[1];   // 0b01 keep, 0b10 invert, 0b00 / 0b11 constant
+            for (std::int32_t y = 0; y < height; ++y) {
+                const std::uint8_t* in = source.ScanLine(y);
+                std::uint8_t* out = target.row(y);
+                switch (pattern) {
+                case 1: std::memcpy(out, in, bytes); break;
+                case 2: for (std::size_t k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(~in[k]); break;
+                default: std::memset(out, pattern == 3 ? 0xFF : 0, bytes); break;
+                }
+            }
+            return;
+        }
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::uint8_t* in = source.ScanLine(y);
+            std::uint8_t* idx = indexRow(y);
+            if (decoder.bits() == 8) {
+                for (std::int32_t x = 0; x < width; ++x) idx[x] = map[in[x]];
+            } else {
+                for (std::int32_t x = 0; x < width; ++x) idx[x] = map[indexAt(in, x, decoder.bits())];
+            }
+            finishRow(y);
+        }
+        return;
+    }
+    case SourceKind::Fields16: {
+        std::vector<std::uint8_t> map(65536);
+        for (std::uint32_t v = 0; v < 65536; ++v) {
+            const TColor c = decoder.fieldColor(v);
+            map[v] = match(redOf(c), greenOf(c), blueOf(c));
+        }
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::uint8_t* in = source.ScanLine(y);
+            std::uint8_t* idx = indexRow(y);
+            for (std::int32_t x = 0; x < width; ++x) idx[x] = map[load16(in + 2 * x)];
+            finishRow(y);
+        }
+        return;
+    }
+    case SourceKind::Rgb24:
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::uint8_t* in = source.ScanLine(y);
+            std::uint8_t* idx = indexRow(y);
+            for (std::int32_t x = 0; x < width; ++x, in += 3) idx[x] = match(in[2], in[1], in[0]);
+            finishRow(y);
+        }
+        return;
+    case SourceKind::Bgrx32:
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::uint8_t* in = source.ScanLine(y);
+            std::uint8_t* idx = indexRow(y);
+            for (std::int32_t x = 0; x < width; ++x, in += 4) idx[x] = match(in[2], in[1], in[0]);
+            finishRow(y);
+        }
+        return;
+    case SourceKind::Fields32:
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::uint8_t* in = source.ScanLine(y);
+            std::uint8_t* idx = indexRow(y);
+            for (std::int32_t x = 0; x < width; ++x) {
+                const TColor c = decoder.fieldColor(load32(in + 4 * x));
+                idx[x] = match(redOf(c), greenOf(c), blueOf(c));
+            }
+            finishRow(y);
+        }
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Copies into layouts of more than 8 bits: colours converted directly.
+
+enum class DirectTarget { Rgb555, Rgb565, Rgb24, Bgrx32 };
+
+void copyDirect(const TBitmap& source, const PixelBlock& target, DirectTarget layout) {
+    const RowDecoder decoder(source);
+    const std::int32_t width = source.Width();
+    std::vector<TColor> colors(static_cast<std::size_t>(width));
+    for (std::int32_t y = 0; y < source.Height(); ++y) {
+        decoder.row(y, colors.data());
+        std::uint8_t* out = target.row(y);
+        for (std::int32_t x = 0; x < width; ++x) {
+            const TColor c = colors[x];
+            const unsigned r = redOf(c), g = greenOf(c), b = blueOf(c);
+            switch (layout) {
+            case DirectTarget::Rgb555: {
+                const unsigned v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+                out[2 * x] = static_cast<std::uint8_t>(v);
+                out[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+                break;
+            }
+            case DirectTarget::Rgb565: {
+                const unsigned v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+                out[2 * x] = static_cast<std::uint8_t>(v);
+                out[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+                break;
+            }
+            case DirectTarget::Rgb24:
+                out[3 * x] = static_cast<std::uint8_t>(b);
+                out[3 * x + 1] = static_cast<std::uint8_t>(g);
+                out[3 * x + 2] = static_cast<std::uint8_t>(r);
+                break;
+            case DirectTarget::Bgrx32:
+                out[4 * x] = static_cast<std::uint8_t>(b);
+                out[4 * x + 1] = static_cast<std::uint8_t>(g);
+                out[4 * x + 2] = static_cast<std::uint8_t>(r);
+                break;
+            }
+        }
+    }
+}
+
+bool isPixelFormat(TPixelFormat value) { return value >= pfDevice && value <= pfCustom; }
+
+int bitCountOf(TPixelFormat format) {
+    switch (format) {
+    case pf1bit: return 1;
+    case pf4bit: return 4;
+    case pf8bit: return 8;
+    case pf15bit: case pf16bit: return 16;
+    case pf24bit: return 24;
+    default: return 32;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TColor TCanvas::Pixels(std::int32_t x, std::int32_t y) const { return bitmap_.pixelAt(x, y); }
+
+void TBitmap::FreeDeleter::operator()(std::uint8_t* p) const noexcept { std::free(p); }
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() = default;
+
+std::unique_ptr<TBitmap> TBitmap::CreateIndependent(std::int32_t width, std::int32_t height, DibLayout layout) {
+    if (!validLayout(layout)) throw Error(messages::kBitmapImageNotValid);
+    if (!layout.bitFields) layout.masks = {};
+    PixelBlock block(width, height, layout.bitCount, messages::kBitmapImageNotValid);
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->width_ = width;
+    bitmap->height_ = height;
+    bitmap->storage_ = Storage::Independent;
+    bitmap->layout_ = std::move(layout);
+    bitmap->rowBytes_ = block.rowBytes();
+    bitmap->pixels_.reset(block.release());
+    return bitmap;
+}
+
+std::unique_ptr<TBitmap> TBitmap::CreateDeviceScreen(std::int32_t width, std::int32_t height) {
+    PixelBlock block(width, height, 32, messages::kBitmapImageNotValid);
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->width_ = width;
+    bitmap->height_ = height;
+    bitmap->storage_ = Storage::DeviceScreen;
+    bitmap->rowBytes_ = block.rowBytes();
+    bitmap->pixels_.reset(block.release());
+    return bitmap;
+}
+
+std::unique_ptr<TBitmap> TBitmap::CreateDeviceMonochrome(std::int32_t width, std::int32_t height) {
+    PixelBlock block(width, height, 1, messages::kBitmapImageNotValid);
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->width_ = width;
+    bitmap->height_ = height;
+    bitmap->storage_ = Storage::DeviceMonochrome;
+    bitmap->rowBytes_ = block.rowBytes();
+    bitmap->pixels_.reset(block.release());
+    return bitmap;
+}
+
+int TBitmap::BitCount() const noexcept {
+    switch (storage_) {
+    case Storage::Empty: return 0;
+    case Storage::DeviceMonochrome: return 1;
+    case Storage::DeviceScreen: return 32;
+    case Storage::Independent: return layout_.bitCount;
+    }
+    return 0;
+}
+
+TPixelFormat TBitmap::PixelFormat() const noexcept {
+    switch (storage_) {
+    case Storage::Empty: return emptyFormat_;
+    case Storage::DeviceMonochrome:
+    case Storage::DeviceScreen: return pfDevice;
+    case Storage::Independent: break;
+    }
+    switch (layout_.bitCount) {
+    case 1: return pf1bit;
+    case 4: return pf4bit;
+    case 8: return pf8bit;
+    case 16:
+        if (!layout_.bitFields) return pf15bit;
+        return layout_.masks[1] == 0x07E0 ? pf16bit : pfCustom;
+    case 24: return pf24bit;
+    case 32: return layout_.bitFields ? pfCustom : pf32bit;
+    default: return pfCustom;
+    }
+}
+
+std::uint8_t* TBitmap::ScanLine(std::int32_t y) noexcept {
+    if (!pixels_ || y < 0 || y >= height_) return nullptr;
+    return pixels_.get() + static_cast<std::size_t>(y) * rowBytes_;
+}
+
+const std::uint8_t* TBitmap::ScanLine(std::int32_t y) const noexcept {
+    if (!pixels_ || y < 0 || y >= height_) return nullptr;
+    return pixels_.get() + static_cast<std::size_t>(y) * rowBytes_;
+}
+
+void TBitmap::SetPalette(std::vector<RGBQuad> palette) {
+    if (palette.size() > 256) palette.resize(256);   // a palette holds at most 256 colours
+    palette_ = std::move(palette);
+}
+
+// An empty bitmap reads -1 everywhere, (0, 0) included: it has no pixel to read.
+TColor TBitmap::pixelAt(std::int32_t x, std::int32_t y) const noexcept {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !pixels_) return kNoColor;
+    const std::uint8_t* row = ScanLine(y);
+    switch (storage_) {
+    case Storage::Empty: return kNoColor;
+    case Storage::DeviceMonochrome: return ((row[x >> 3] >> (7 - (x & 7))) & 1u) ? kWhite : kBlack;
+    case Storage::DeviceScreen: return toTColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    case Storage::Independent: break;
+    }
+    if (layout_.bitCount <= 8) {
+        const unsigned index = indexAt(row, x, layout_.bitCount);
+        return index < layout_.colorTable.size() ? toTColor(layout_.colorTable[index]) : kBlack;
+    }
+    if (layout_.bitCount == 24) return toTColor(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    if (layout_.bitCount == 32 && !layout_.bitFields) return toTColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    const RowDecoder decoder(*this);
+    return decoder.pixel(row, x);
+}
+
+void TBitmap::ReadRow(std::int32_t y, TColor* out) const {
+    if (y < 0 || y >= height_ || !pixels_) {
+        std::fill(out, out + width_, kNoColor);
+        return;
+    }
+    RowDecoder(*this).row(y, out);
+}
+
+const TCanvas& TBitmap::Canvas() {
+    if (!canvas_) canvas_ = std::make_unique<TCanvas>(*this);
+    ApplyPaletteRule();
+    return *canvas_;
+}
+
+// A bitmap without a palette takes its colour table as its palette when it is
+// drawn, made ready for pixel reads or converted to the device format. (The
+// halftone palette would be its lot if it had more bits per pixel than the
+// screen; the screen has 32, so no bitmap does.) One attempt that finds
+// nothing is the last.
+void TBitmap::ApplyPaletteRule() {
+    if (palette_ || paletteRuleTried_) return;
+    if (storage_ == Storage::Independent && !layout_.colorTable.empty()) {
+        palette_ = layout_.colorTable;
+    } else {
+        paletteRuleTried_ = true;
+    }
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat target) {
+    if (!isPixelFormat(target) || target == pfCustom) throw Error(messages::kInvalidPixelFormat);
+    if (target == PixelFormat()) return;
+
+    if (target == pfDevice) {
+        if (Empty()) {
+            emptyFormat_ = pfDevice;
+            return;
+        }
+        const bool monochrome = BitCount() == 1;
+        PixelBlock block(width_, height_, monochrome ? 1 : 32, messages::kOutOfSystemResources);
+        if (monochrome) {
+            // The 1-bit table's darker entry becomes black (0), the lighter white (1).
+            const RGBQuad first = layout_.colorTable.size() > 0 ? layout_.colorTable[0] : RGBQuad{};
+            const RGBQuad second = layout_.colorTable.size() > 1 ? layout_.colorTable[1] : RGBQuad{};
+            const TwoColorOrder order = orderTwoColors(first, second);
+            std::array<std::uint8_t, 256> map{};
+            map[order.darker] = 0;
+            map[order.lighter] = 1;
+            SideMatcher unused;
+            copyToIndices(*this, block, 1, unused, &map);
+        } else {
+            copyDirect(*this, block, DirectTarget::Bgrx32);
+        }
+        ApplyPaletteRule();
+        storage_ = monochrome ? Storage::DeviceMonochrome : Storage::DeviceScreen;
+        layout_ = DibLayout{};
+        rowBytes_ = block.rowBytes();
+        pixels_.reset(block.release());
+        Notify();
+        return;
+    }
+
+    std::optional<std::vector<RGBQuad>> paletteInForce;
+    if (target == pf4bit) {
+        paletteInForce = sixteenColorPalette();
+    } else if (target == pf8bit) {
+        paletteInForce = halftonePalette();
+    } else {
+        paletteInForce = palette_;
+    }
+
+    if (Empty()) {
+        emptyFormat_ = target;
+        palette_ = std::move(paletteInForce);
+        Notify();
+        return;
+    }
+
+    DibLayout layout;
+    layout.bitCount = static_cast<std::uint16_t>(bitCountOf(target));
+    if (target == pf16bit) {
+        layout.bitFields = true;
+        layout.masks = {0xF800, 0x07E0, 0x001F};
+    }
+    PixelBlock block(width_, height_, layout.bitCount, messages::kOutOfSystemResources);
+    if (target == pf1bit) {
+        layout.colorTable = oneBitTable();
+        const TwoColorOrder order = orderTwoColors(layout.colorTable[0], layout.colorTable[1]);
+        SideMatcher match{order.darker, order.lighter};
+        copyToIndices(*this, block, 1, match);
+    } else if (target == pf4bit || target == pf8bit) {
+        layout.colorTable = *paletteInForce;
+        TableMatcher match(layout.colorTable);
+        copyToIndices(*this, block, layout.bitCount, match);
+    } else {
+        copyDirect(*this, block,
+                   target == pf15bit   ? DirectTarget::Rgb555
+                   : target == pf16bit ? DirectTarget::Rgb565
+                   : target == pf24bit ? DirectTarget::Rgb24
+                                       : DirectTarget::Bgrx32);
+    }
+    // Everything that can fail is done: the new storage replaces the old in one step.
+    storage_ = Storage::Independent;
+    layout_ = std::move(layout);
+    rowBytes_ = block.rowBytes();
+    pixels_.reset(block.release());
+    palette_ = std::move(paletteInForce);
+    Notify();
+}
+
+// The two colours of a 1-bit conversion: black and white for a device-dependent
+// bitmap; otherwise the first two entries of the palette, else of the colour
+// table. A palette or table of fewer than two entries is passed over, and a
+// bitmap with neither (more than 8 bits per pixel and no palette) gets black
+// and white as well.
+std::vector<RGBQuad> TBitmap::oneBitTable() const {
+    const std::vector<RGBQuad> blackWhite{toRGBQuad(kBlack), toRGBQuad(kWhite)};
+    if (storage_ != Storage::Independent) return blackWhite;
+    if (palette_ && palette_->size() >= 2) return {(*palette_)[0], (*palette_)[1]};
+    if (layout_.colorTable.size() >= 2) return {layout_.colorTable[0], layout_.colorTable[1]};
+    return blackWhite;
+}
+
+}  // namespace tessarine

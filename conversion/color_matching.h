@@ -1,0 +1,90 @@
+#pragma once
+// Which colour of a target's table each pixel takes when a conversion copies
+// it into a palettized or monochrome layout.
+//
+// The boundary the whole reduction to two colours keeps: a colour is on the
+// dark side when 299 R + 587 G + 114 B < 128000 (isDarkSide). Every match into
+// a colour table stays on the pixel's side of it:
+//   - into a 4- or 8-bit table: among the table's colours on the pixel's own
+//     side, the nearest by squared RGB distance, the lowest index on a tie; if
+//     the table has no colour on that side, the nearest of all;
+//   - into a 1-bit table: a dark-side pixel takes the darker of the two
+//     entries (lower luma, entry 0 on a tie), every other pixel the lighter;
+//   - into monochrome: from a 1-bit bitmap the darker entry becomes black and
+//     the lighter white; from anything else a dark-side pixel becomes black.
+// So black stays black, white stays white, and a colour a 4- or 8-bit table
+// holds exactly stays itself.
+
+#include "tcolor.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tessarine {
+
+// The exact rule for 4- and 8-bit tables, colour by colour. `table` must not
+// be empty. Slow (it looks at every entry); the conversions use TableMatcher.
+std::uint8_t nearestOnSide(std::span<const RGBQuad> table, std::uint8_t red, std::uint8_t green,
+                           std::uint8_t blue);
+
+// The darker and the lighter of a 1-bit table's two entries.
+struct TwoColorOrder {
+    std::uint8_t darker = 0;
+    std::uint8_t lighter = 1;
+};
+TwoColorOrder orderTwoColors(RGBQuad first, RGBQuad second);
+
+// The 1-bit and monochrome rule: one of two indices by the side of the boundary.
+struct SideMatcher {
+    std::uint8_t dark = 0;
+    std::uint8_t light = 1;
+    std::uint8_t operator()(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
+        return isDarkSide(red, green, blue) ? dark : light;
+    }
+};
+
+// nearestOnSide, made fast for whole pictures: the colour cube is cut into
+// cells (6 bits per channel for tables of up to 16 entries, 5 bits for larger
+// ones). The first pixel that falls into a cell settles it: when one entry is
+// the answer for every colour of the cell (the cell lies on one side of the
+// boundary and that entry is nearest everywhere in it, ties included), the cell
+// stores that entry; otherwise it stores the few entries that can be nearest
+// somewhere in it, per side, and its pixels are matched exactly among those.
+// Results equal nearestOnSide's for every colour.
+class TableMatcher {
+public:
+    explicit TableMatcher(std::span<const RGBQuad> table);  // 1 to 256 entries
+
+    std::uint8_t operator()(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+        const std::uint32_t key = (std::uint32_t{red} >> shift_ << (2 * bits_)) |
+                                  (std::uint32_t{green} >> shift_ << bits_) | (std::uint32_t{blue} >> shift_);
+        const std::uint32_t cell = cells_[key];
+        if (cell < kAmbiguous) return static_cast<std::uint8_t>(cell);
+        return resolve(key, red, green, blue);
+    }
+
+private:
+    static constexpr std::uint32_t kAmbiguous = 0x100;   // cells_ >= this: offset + kAmbiguous
+    static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
+
+    std::uint8_t resolve(std::uint32_t key, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    void settle(std::uint32_t key);
+    void candidatesIn(const std::vector<std::uint8_t>& side, const int lo[3], const int hi[3],
+                      std::vector<std::uint8_t>& out) const;
+    bool winsEverywhere(std::uint8_t winner, const std::vector<std::uint8_t>& others, const int lo[3],
+                        const int hi[3]) const;
+    template <class Index>
+    std::uint8_t nearestAmong(const Index* list, std::size_t count, int red, int green, int blue) const;
+
+    std::vector<int> channel_[3];          // red, green, blue of each entry
+    std::vector<std::uint8_t> darkSide_;   // entries a dark pixel may take
+    std::vector<std::uint8_t> lightSide_;  // entries a light pixel may take
+    int bits_ = 6;
+    int shift_ = 2;
+    std::vector<std::uint32_t> cells_;
+    // Ambiguous cells: [dark count, dark entries..., light count, light entries...].
+    std::vector<std::uint16_t> candidates_;
+};
+
+}  // namespace tessarine
