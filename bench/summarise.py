@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Prints bench/compare's table from its meta and results files.
+
+    summarise.py META.tsv RESULTS.tsv
+
+RESULTS rows: megapixels, tool, run, seconds, peak KiB, output bytes.
+META rows: key, values... (see bench/compare).
+"""
+import statistics
+import sys
+
+TOOLS = ["cat", "tessarine", "netpbm", "jp2a", "imagemagick", "chafa"]
+LABELS = {
+    "cat": "cat (floor)",
+    "tessarine": "tessarine-cli",
+    "netpbm": "netpbm pipeline",
+    "jp2a": "jp2a (JPEG)",
+    "imagemagick": "ImageMagick",
+    "chafa": "chafa",
+}
+MIB = 1024 * 1024
+
+
+def main(meta_path, results_path):
+    meta = {"note": [], "size": {}, "fail": {}, "missing": []}
+    with open(meta_path, encoding="utf-8") as f:
+        for line in f:
+            parts = line.rstrip("\n").split("\t")
+            key = parts[0]
+            if key == "note":
+                meta["note"].append(parts[1])
+            elif key == "size":
+                meta["size"][int(parts[1])] = (int(parts[2]), int(parts[3]))
+            elif key == "fail":
+                meta["fail"][(int(parts[1]), parts[2])] = (parts[3], parts[4] if len(parts) > 4 else "")
+            elif key == "missing":
+                if parts[1] not in meta["missing"]:
+                    meta["missing"].append(parts[1])
+            else:
+                meta[key] = parts[1]
+
+    times, peaks, outputs = {}, {}, {}
+    with open(results_path, encoding="utf-8") as f:
+        for line in f:
+            mp, tool, _run, secs, kib, out_bytes = line.rstrip("\n").split("\t")
+            key = (int(mp), tool)
+            times.setdefault(key, []).append(float(secs))
+            peaks[key] = max(peaks.get(key, 0), int(kib))
+            outputs[key] = int(out_bytes)
+
+    print()
+    print("Whole-process time on a page-cached file, median of %s runs (after warm-up);" % meta.get("runs", "?"))
+    print("peak memory = ru_maxrss of the largest process (for a pipeline: its largest member).")
+    print("Cores: %s; load average (1, 5, 15 min) before: %s, after: %s; timer overhead (`true`): %.2f ms."
+          % (meta.get("cores", "?"), meta.get("load_before", "?"), meta.get("load_after", "?"),
+             float(meta.get("overhead", "0")) * 1000))
+    for n in meta["note"]:
+        print("Note: " + n)
+    if meta["missing"]:
+        print("Not installed, left out: " + ", ".join(meta["missing"]))
+    print()
+    header = ["tool", "MP", "median s", "min s", "x netpbm", "x cat", "peak MiB", "output KiB", "notes"]
+    rows = []
+    for mp in sorted(meta["size"]):
+        bmp_bytes, jpg_bytes = meta["size"][mp]
+        medians = {t: statistics.median(times[(mp, t)]) for t in TOOLS if (mp, t) in times}
+        for tool in TOOLS:
+            key = (mp, tool)
+            if key in meta["fail"]:
+                verdict, detail = meta["fail"][key]
+                if verdict == "timeout":
+                    text = "skipped: a run took over %s s" % meta.get("timeout", "?")
+                else:
+                    text = "failed (%s)%s" % (verdict, ": " + detail.strip() if detail.strip() else "")
+                rows.append([LABELS[tool], str(mp), "-", "-", "-", "-", "-", "-", text])
+                continue
+            if tool not in medians:
+                continue
+            median = medians[tool]
+            notes = []
+            if tool == "jp2a":
+                notes.append("reads a %.1f MiB JPEG" % (jpg_bytes / MIB))
+            if tool == "tessarine":
+                budget = 1.3 * bmp_bytes / MIB + 16
+                peak = peaks[key] / 1024
+                notes.append("budget %.0f MiB (1.3 x %.1f MiB file + 16): %s"
+                             % (budget, bmp_bytes / MIB, "within" if peak <= budget else "OVER"))
+                if "netpbm" in medians:
+                    goal = median <= medians["netpbm"] / 2
+                    notes.append("half of netpbm: %s" % ("met" if goal else "not met"))
+                if "cat" in medians:
+                    notes.append("15 x cat: %s" % ("met" if median <= 15 * medians["cat"] else "not met"))
+            rows.append([
+                LABELS[tool],
+                str(mp),
+                "%.4f" % median,
+                "%.4f" % min(times[key]),
+                "%.2f" % (median / medians["netpbm"]) if "netpbm" in medians else "-",
+                "%.1f" % (median / medians["cat"]) if "cat" in medians else "-",
+                "%.1f" % (peaks[key] / 1024),
+                "%.0f" % (outputs[key] / 1024),
+                "; ".join(notes),
+            ])
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
+    print("| " + " | ".join(h.ljust(widths[i]) for i, h in enumerate(header)) + " |")
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in rows:
+        print("| " + " | ".join(c.ljust(widths[i]) for i, c in enumerate(r)) + " |")
+    print()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print("usage: summarise.py META.tsv RESULTS.tsv", file=sys.stderr)
+        sys.exit(2)
+    main(sys.argv[1], sys.argv[2])
