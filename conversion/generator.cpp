@@ -1,0 +1,79 @@
+#include "generator.h"
+
+#include "cell_counter.h"
+#include "errors.h"
+#include "messages.h"
+#include "step_parser.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace tessarine {
+namespace {
+
+// Row and column counts: a count of pixels (never negative) divided by a step,
+// truncating toward zero. Computed in 64 bits, so no step can overflow it.
+std::int64_t countCells(std::int32_t pixels, std::int32_t step) {
+    if (step == 0) throw Error(messages::kDivisionByZero);
+    return std::int64_t{pixels} / step;
+}
+
+// Every line holds at least one of the shorter string per cell; reserving that
+// once covers most lines without betting memory on the longer string.
+std::size_t lineReserve(std::int64_t columnCount, const std::string& foreground, const std::string& background) {
+    const std::size_t shorter = std::min(foreground.size(), background.size());
+    const std::size_t limit = std::size_t{1} << 24;
+    if (shorter == 0) return 0;
+    return static_cast<std::size_t>(std::min<std::int64_t>(columnCount, static_cast<std::int64_t>(limit / shorter))) *
+           shorter;
+}
+
+}  // namespace
+
+void Generate(TPicture& picture, const GenerateSettings& settings, LineSink& output) {
+    TBitmap& bitmap = picture.Bitmap();
+
+    // Two colours in place; the reduced picture stays whatever fails later.
+    bitmap.SetPixelFormat(pf4bit);
+    bitmap.SetPixelFormat(pf1bit);
+    bitmap.SetPixelFormat(pfDevice);
+
+    const std::int32_t width = bitmap.Width();
+    const std::int32_t height = bitmap.Height();
+    const std::int32_t stepX = ParseStep(settings.stepXText);
+    const std::int32_t stepY = ParseStep(settings.stepYText);
+    const std::string& foreground = settings.foreground;
+    const std::string& background = settings.background;
+
+    const std::int64_t rowCount = countCells(height, stepY);
+    if (rowCount <= 0) return;
+    // The column count is the same for every grid row; a horizontal step of 0
+    // fails at the first one, before any line is appended.
+    const std::int64_t columnCount = countCells(width, stepX);
+
+    std::string line;
+    if (columnCount <= 0) {
+        for (std::int64_t r = 0; r < rowCount; ++r) output.AppendLine(line);
+        return;
+    }
+
+    // Both steps are positive here, so every cell lies inside the bitmap. The
+    // first pixel read makes the bitmap's canvas, as a read through it would.
+    bitmap.Canvas();
+    const std::int64_t threshold = std::int64_t{stepX} * stepY / 2;
+    detail::CellCounter counter(bitmap, stepX, stepY, static_cast<std::int32_t>(columnCount));
+    std::vector<std::uint64_t> counts(static_cast<std::size_t>(columnCount));
+    line.reserve(lineReserve(columnCount, foreground, background));
+    for (std::int64_t r = 0; r < rowCount; ++r) {
+        counter.Count(r, counts.data());
+        line.clear();
+        for (const std::uint64_t dark : counts) {
+            line.append(static_cast<std::int64_t>(dark) > threshold ? foreground : background);
+        }
+        output.AppendLine(line);
+    }
+}
+
+}  // namespace tessarine
