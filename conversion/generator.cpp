@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <string>
 #include <vector>
 
 namespace tessarine {
@@ -20,14 +20,13 @@ std::int64_t countCells(std::int32_t pixels, std::int32_t step) {
     return std::int64_t{pixels} / step;
 }
 
-// Every line holds at least one of the shorter string per cell; reserving that
-// once covers most lines without betting memory on the longer string.
+// Every line holds at least the shorter string once per cell; reserving that
+// once (up to a bound) covers most lines without betting memory on the longer one.
 std::size_t lineReserve(std::int64_t columnCount, const std::string& foreground, const std::string& background) {
-    const std::size_t shorter = std::min(foreground.size(), background.size());
-    const std::size_t limit = std::size_t{1} << 24;
+    constexpr std::int64_t kMaxReserve = std::int64_t{1} << 24;
+    const auto shorter = static_cast<std::int64_t>(std::min(foreground.size(), background.size()));
     if (shorter == 0) return 0;
-    return static_cast<std::size_t>(std::min<std::int64_t>(columnCount, static_cast<std::int64_t>(limit / shorter))) *
-           shorter;
+    return static_cast<std::size_t>(std::min(columnCount, kMaxReserve / shorter) * shorter);
 }
 
 }  // namespace
@@ -60,7 +59,8 @@ void Generate(TPicture& picture, const GenerateSettings& settings, LineSink& out
     }
 
     // Both steps are positive here, so every cell lies inside the bitmap. The
-    // first pixel read makes the bitmap's canvas, as a read through it would.
+    // cells are counted from whole rows of storage, not through the canvas;
+    // the canvas that the first pixel read would make is made here instead.
     bitmap.Canvas();
     const std::int64_t threshold = std::int64_t{stepX} * stepY / 2;
     detail::CellCounter counter(bitmap, stepX, stepY, static_cast<std::int32_t>(columnCount));
