@@ -1,0 +1,162 @@
+#include "about_form.h"
+
+#include "about_settings.h"
+#include "error_report.h"
+#include "resources_init.h"
+#include "tooltip_style.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+namespace ui {
+
+int scrollStepLeft(int left, int width, int panelWidth) {
+    return left + width == 1 ? panelWidth : left - 1;
+}
+
+}  // namespace ui
+
+namespace {
+
+constexpr QSize kClientSize(316, 211);
+constexpr int kTickMilliseconds = 50;
+
+QFont formFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont labelFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    return font;
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+    ui::initResources();
+    setObjectName(QStringLiteral("Form2"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("关于..."));
+    setFont(formFont());
+    setFixedSize(kClientSize);
+    // Closing hides the box; it never ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    Button1 = new QPushButton(QStringLiteral("确\u3000定"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(120, 168, 75, 25);
+    Button1->setAutoDefault(false);
+    Button1->setDefault(false);
+    connect(Button1, &QPushButton::clicked, this, [this] { ui::runHandler([this] { Button1Click(Button1); }); });
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(8, 8, 297, 145);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    QPalette black = Panel1->palette();
+    black.setColor(QPalette::Window, Qt::black);  // the button text colour of the standard scheme
+    Panel1->setPalette(black);
+    Panel1->setAutoFillBackground(true);
+
+    Label1 = addLabel("Label1", QStringLiteral("软件名称：Tessarine"), {88, 24}, Qt::red);
+    Label2 = addLabel("Label2", QStringLiteral("版本：0.1"), {112, 56}, Qt::red);
+    Label3 = addLabel("Label3", QStringLiteral("程序设计：Brightfen"), {88, 80}, Qt::red);
+    Label3->setCursor(Qt::PointingHandCursor);
+    Label3->setToolTip(QStringLiteral("如果有什么问题，写信给我吧^_^"));
+    Label3->setToolTipDuration(ui::kTooltipDurationMs);
+    Label3->installEventFilter(this);
+    LabelScroll = addLabel("LabelScroll", QStringLiteral("仅将此程序送给我所有的朋友"), {72, 112}, Qt::green);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTickMilliseconds);
+    connect(Timer1, &QTimer::timeout, this, [this] { ui::runHandler([this] { Timer1Timer(Timer1); }); });
+    Timer1->start();  // enabled from its creation
+
+    Image1 = new QLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/about/image1.png")));
+    Image1->setGeometry(208, 56, 32, 32);
+    Image2 = new QLabel(Panel1);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setPixmap(QPixmap(QStringLiteral(":/about/image2.png")));
+    Image2->setGeometry(16, 24, 32, 32);
+
+    ui::runHandler([this] { FormCreate(this); });
+}
+
+QLabel* TForm2::addLabel(const char* name, const QString& text, QPoint at, const QColor& colour) {
+    auto* label = new QLabel(text, Panel1);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(labelFont());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Window, Qt::black);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);  // opaque, on the panel's colour
+    label->move(at);
+    label->adjustSize();  // the label takes the size of its text
+    return label;
+}
+
+void TForm2::showBox() {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move(qMax(0, area.x() + (area.width() - width()) / 2),
+                 qMax(0, area.y() + (area.height() - height()) / 2));
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+// Creation and every activation: the timer runs. Starting a running timer
+// again would move its next tick, so a running timer is left alone.
+void TForm2::FormCreate(QObject*) {
+    if (!Timer1->isActive()) Timer1->start();
+}
+
+void TForm2::Timer1Timer(QObject*) {
+    LabelScroll->move(ui::scrollStepLeft(LabelScroll->x(), LabelScroll->width(), Panel1->width()),
+                      LabelScroll->y());
+}
+
+void TForm2::Button1Click(QObject*) {
+    Timer1->stop();
+    close();
+}
+
+// The shell's answer is not examined: without a mail program nothing happens.
+void TForm2::Label3Click(QObject*) {
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QLatin1String(ui::kAuthorMailAddress)));
+}
+
+bool TForm2::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) ui::runHandler([this] { FormCreate(this); });
+    return QWidget::event(event);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label3 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && Label3->rect().contains(mouse->position().toPoint()))
+            ui::runHandler([this] { Label3Click(Label3); });
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The window's two file dialogs behind a small interface, so that tests can
+// answer them without a modal dialog.
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+// Runs the open-picture dialog: the chosen file name, or nothing when cancelled.
+class OpenPictureDialog : public QObject {
+public:
+    using QObject::QObject;
+    virtual std::optional<QString> execute(QWidget* owner) = 0;
+};
+
+// Runs the save dialog: the chosen path, or nothing when cancelled.
+class SaveDialog : public QObject {
+public:
+    using QObject::QObject;
+    virtual std::optional<QString> execute(QWidget* owner) = 0;
+};
+
+// Plain Qt file dialogs.
+class QtOpenPictureDialog final : public OpenPictureDialog {
+public:
+    using OpenPictureDialog::OpenPictureDialog;
+    std::optional<QString> execute(QWidget* owner) override;
+};
+
+class QtSaveDialog final : public SaveDialog {
+public:
+    using SaveDialog::SaveDialog;
+    std::optional<QString> execute(QWidget* owner) override;
+
+private:
+    QString lastPath_;  // the dialog keeps the last saved path for the run
+};
+
+}  // namespace ui

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace ui {
+// Registers the program's pictures (the resource file lives in a static library).
+void initResources();
+}
