@@ -98,7 +98,7 @@ def main(meta_path, results_path):
                 "%.2f" % (median / medians["netpbm"]) if "netpbm" in medians else "-",
                 "%.1f" % (median / medians["cat"]) if "cat" in medians else "-",
                 "%.1f" % (peaks[key] / 1024),
-                "%.0f" % (outputs[key] / 1024),
+                "-" if tool == "cat" else "%.0f" % (outputs[key] / 1024),
                 "; ".join(notes),
             ])
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
