@@ -1,0 +1,290 @@
+#include "bmp_reader.h"
+
+#include "errors.h"
+#include "messages.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace tessarine {
+
+namespace {
+
+// Stages: file header, info header, masks, colour table, pixel data. Each stage
+// reads exactly its own bytes; the file header's size and offset fields are not
+// used, the pixels are taken to follow the table (or the masks) directly.
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;       // OS/2 1.x: 16-bit unsigned size, 3-byte table entries
+constexpr std::uint32_t kShortestInfoHeader = 16;   // OS/2 2.x may cut the header after the bit count
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kHeaderWithMasksSize = 52;  // V2 and later carry red, green, blue masks at 40
+constexpr std::uint32_t kLargestInfoHeader = 64 * 1024;  // 124 is the largest standard one
+constexpr std::size_t kMaxTableEntries = 256;
+
+enum Compression : std::uint32_t { kPlain = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
+
+[[noreturn]] void invalid() { throw Error(messages::kBitmapImageNotValid); }
+
+struct Header {
+    bool core = false;
+    std::int64_t width = 0;
+    std::int64_t rawHeight = 0;   // signed; negative means rows stored top-down
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = kPlain;
+    std::uint32_t imageSize = 0;
+    std::uint32_t colorCount = 0;
+    std::uint32_t headerSize = 0;
+    std::array<std::uint32_t, 3> masks{};
+
+    bool topDown() const { return rawHeight < 0; }
+    std::int64_t height() const { return rawHeight < 0 ? -rawHeight : rawHeight; }
+    bool rle() const { return compression == kRle8 || compression == kRle4; }
+};
+
+void readFileHeader(ByteReader& reader) {
+    std::uint8_t bytes[kFileHeaderSize];
+    reader.Read(bytes, sizeof bytes);
+    if (bytes[0] != 'B' || bytes[1] != 'M') invalid();
+}
+
+Header readInfoHeader(ByteReader& reader) {
+    Header h;
+    h.headerSize = reader.ReadU32();
+    if (h.headerSize == kCoreHeaderSize) {
+        std::uint8_t b[kCoreHeaderSize - 4];
+        reader.Read(b, sizeof b);
+        h.core = true;
+        h.width = LoadU16(b);
+        h.rawHeight = LoadU16(b + 2);
+        h.planes = LoadU16(b + 4);
+        h.bitCount = LoadU16(b + 6);
+        return h;
+    }
+    if (h.headerSize < kShortestInfoHeader || h.headerSize > kLargestInfoHeader) invalid();
+
+    // The whole header is read; fields a short header leaves out count as 0, and
+    // the fields beyond the masks (colour space, intent, profile) are passed over.
+    std::array<std::uint8_t, kHeaderWithMasksSize> b{};
+    const std::uint32_t kept = std::min(h.headerSize, kHeaderWithMasksSize);
+    reader.Read(b.data() + 4, kept - 4);
+    reader.Skip(h.headerSize - kept);
+    h.width = LoadI32(&b[4]);
+    h.rawHeight = LoadI32(&b[8]);
+    h.planes = LoadU16(&b[12]);
+    h.bitCount = LoadU16(&b[14]);
+    h.compression = LoadU32(&b[16]);
+    h.imageSize = LoadU32(&b[20]);
+    h.colorCount = LoadU32(&b[32]);
+    for (int i = 0; i < 3; ++i) h.masks[i] = LoadU32(&b[40 + 4 * i]);
+    return h;
+}
+
+// A 40-byte header with bit fields is followed by the three masks; larger
+// headers carry them inside.
+void readMasks(ByteReader& reader, Header& h) {
+    if (h.headerSize == kInfoHeaderSize && h.compression == kBitFields && (h.bitCount == 16 || h.bitCount == 32))
+        for (auto& mask : h.masks) mask = reader.ReadU32();
+}
+
+std::vector<RGBQuad> readColorTable(ByteReader& reader, const Header& h) {
+    std::size_t entries = h.colorCount;
+    if (entries == 0) entries = h.bitCount == 1 ? 2 : h.bitCount == 4 ? 16 : h.bitCount == 8 ? 256 : 0;
+    if (entries > kMaxTableEntries) invalid();
+    const std::size_t entrySize = h.core ? 3 : 4;
+    std::array<std::uint8_t, kMaxTableEntries * 4> raw;
+    reader.Read(raw.data(), entries * entrySize);
+    std::vector<RGBQuad> table(entries);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::uint8_t* e = raw.data() + i * entrySize;
+        table[i] = RGBQuad{e[0], e[1], e[2], 0};  // the fourth byte is always 0 in a table
+    }
+    return table;
+}
+
+// Bytes of one stored row: bit count x width, rounded up to whole 32-bit words.
+std::int64_t rowLength(std::int64_t width, int bitCount) { return (width * bitCount + 31) / 32 * 4; }
+
+// Whether a bitmap can be made of these header values at all, and within limits.
+void checkLayout(const Header& h, const ReadLimits& limits) {
+    switch (h.bitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: invalid();
+    }
+    switch (h.compression) {
+    case kPlain: break;
+    case kRle8: if (h.bitCount != 8) invalid(); break;
+    case kRle4: if (h.bitCount != 4) invalid(); break;
+    case kBitFields: if (h.bitCount != 16 && h.bitCount != 32) invalid(); break;
+    default: invalid();
+    }
+    // INT32_MIN has no positive height; widths are never negative.
+    if (h.width < 0 || h.rawHeight == std::int64_t{INT32_MIN}) invalid();
+    const std::int64_t pixels = h.width * h.height();   // both below 2^31: no overflow
+    const std::int64_t storage = (h.rle() ? h.width * 4 : rowLength(h.width, h.bitCount)) * h.height();
+    if (pixels > limits.maxPixels || storage > limits.maxStorageBytes) invalid();
+}
+
+// The pixel bytes the header promises: its image size, or rows x height when that is 0.
+std::uint64_t pixelDataSize(const Header& h) {
+    if (h.imageSize != 0) return h.imageSize;
+    return static_cast<std::uint64_t>(rowLength(h.width, h.bitCount) * h.height());
+}
+
+std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
+    DibLayout layout;
+    layout.bitCount = h.bitCount;
+    layout.bitFields = h.compression == kBitFields;
+    if (layout.bitFields) layout.masks = h.masks;
+    const bool tableIsPalette = h.bitCount > 8;
+    if (!tableIsPalette) {
+        // Entries beyond what the bit count can index stay in the file.
+        table.resize(std::min<std::size_t>(table.size(), std::size_t{1} << h.bitCount));
+        layout.colorTable = table;
+    }
+    const auto width = static_cast<std::int32_t>(h.width);
+    const auto height = static_cast<std::int32_t>(h.height());
+    auto bitmap = TBitmap::CreateIndependent(width, height, std::move(layout));
+    if (tableIsPalette && !table.empty()) bitmap->SetPalette(std::move(table));
+
+    // Rows go straight from the file into the bitmap's storage (kept top-down).
+    // Whatever the file or the image size leaves out stays 0.
+    const std::size_t stride = static_cast<std::size_t>(rowLength(h.width, h.bitCount));
+    std::uint64_t left = pixelDataSize(h);
+    for (std::int32_t i = 0; i < height && left > 0; ++i) {
+        std::uint8_t* row = bitmap->ScanLine(h.topDown() ? i : height - 1 - i);
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(stride, left));
+        const std::size_t got = reader.ReadUpTo(row, wanted);
+        if (got < wanted) break;
+        left -= got;
+    }
+    return bitmap;
+}
+
+// The coded bytes of a run-length file, no more than its data size says and no
+// more than the file holds.
+class CodedBytes {
+public:
+    CodedBytes(ByteReader& reader, std::uint64_t size) : reader_(reader), left_(size) {}
+    bool next(std::uint8_t& byte) { return take(&byte, 1) == 1; }
+    std::size_t take(std::uint8_t* out, std::size_t size) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, left_));
+        const std::size_t got = reader_.ReadUpTo(out, wanted);
+        left_ = got < wanted ? 0 : left_ - got;
+        return got;
+    }
+
+private:
+    ByteReader& reader_;
+    std::uint64_t left_;
+};
+
+// Decodes RLE8 and RLE4 through the colour table into the screen format (blue,
+// green, red, 0 per pixel). Runs that go past the right edge are cut there;
+// anything that moves below the last row ends the picture. Pixels the data never
+// reaches (skipped by a delta or an early end of line, or after the data ends
+// early) keep colour-table entry 0, the colour of a 0 byte in a plain file.
+// Every step consumes coded bytes, so the loop ends with the data.
+class RleDecoder {
+public:
+    RleDecoder(TBitmap& bitmap, const Header& h, const std::vector<RGBQuad>& table)
+        : bitmap_(bitmap), width_(bitmap.Width()), height_(bitmap.Height()), topDown_(h.topDown()),
+          fourBit_(h.compression == kRle4) {
+        colors_.fill(0);
+        for (std::size_t i = 0; i < table.size(); ++i) colors_[i] = pack(table[i]);  // beyond the table: black
+        if (colors_[0] != 0)
+            for (std::int32_t y = 0; y < height_; ++y)
+                std::fill_n(reinterpret_cast<std::uint32_t*>(bitmap.ScanLine(y)), width_, colors_[0]);
+    }
+
+    void decode(CodedBytes& in) {
+        std::uint8_t first = 0;
+        std::uint8_t second = 0;
+        std::array<std::uint8_t, 256> literal;
+        while (y_ < height_ && in.next(first) && in.next(second)) {
+            if (first > 0) {                       // encoded run
+                for (unsigned k = 0; k < first; ++k)
+                    put(fourBit_ ? (k % 2 ? second & 0x0F : second >> 4) : second);
+                continue;
+            }
+            switch (second) {
+            case 0:                                // end of line
+                x_ = 0;
+                ++y_;
+                break;
+            case 1:                                // end of bitmap
+                return;
+            case 2: {                              // delta: right, then down (away from the first row)
+                std::uint8_t dx = 0;
+                std::uint8_t dy = 0;
+                if (!in.next(dx) || !in.next(dy)) return;
+                x_ += dx;
+                y_ += dy;
+                break;
+            }
+            default: {                             // absolute run, padded to a 16-bit word
+                const unsigned count = second;
+                std::size_t bytes = fourBit_ ? (count + 1) / 2 : count;
+                bytes += bytes % 2;
+                const std::size_t got = in.take(literal.data(), bytes);
+                const unsigned available = static_cast<unsigned>(fourBit_ ? got * 2 : got);
+                for (unsigned k = 0; k < std::min(count, available); ++k)
+                    put(fourBit_ ? (k % 2 ? literal[k / 2] & 0x0F : literal[k / 2] >> 4) : literal[k]);
+                if (got < bytes) return;
+            }
+            }
+        }
+    }
+
+private:
+    static std::uint32_t pack(const RGBQuad& q) {
+        const std::uint8_t bytes[4] = {q.blue, q.green, q.red, 0};
+        std::uint32_t v;
+        std::memcpy(&v, bytes, 4);
+        return v;
+    }
+    void put(unsigned index) {
+        if (x_ < width_) {
+            const std::int32_t row = topDown_ ? static_cast<std::int32_t>(y_) : height_ - 1 - static_cast<std::int32_t>(y_);
+            std::memcpy(bitmap_.ScanLine(row) + 4 * x_, &colors_[index], 4);
+        }
+        ++x_;
+    }
+
+    TBitmap& bitmap_;
+    const std::int32_t width_;
+    const std::int32_t height_;
+    const bool topDown_;
+    const bool fourBit_;
+    std::array<std::uint32_t, 256> colors_;
+    std::int64_t x_ = 0;   // 64-bit: runs and deltas may carry it far past the edge
+    std::int64_t y_ = 0;   // rows in file order
+};
+
+std::unique_ptr<TBitmap> readRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
+    auto bitmap = TBitmap::CreateDeviceScreen(static_cast<std::int32_t>(h.width), static_cast<std::int32_t>(h.height()));
+    CodedBytes coded(reader, pixelDataSize(h));
+    RleDecoder(*bitmap, h, table).decode(coded);
+    bitmap->SetPalette(std::move(table));
+    return bitmap;
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> ReadBmp(ByteReader& reader, const ReadLimits& limits) {
+    if (reader.Peek(1).empty()) return std::make_unique<TBitmap>();
+    readFileHeader(reader);
+    Header h = readInfoHeader(reader);
+    if (h.planes != 1) invalid();
+    readMasks(reader, h);
+    std::vector<RGBQuad> table = readColorTable(reader, h);
+    checkLayout(h, limits);
+    // A header that is valid but has no pixels gives an empty bitmap, as an empty file does.
+    if (h.width == 0 || h.height() == 0) return std::make_unique<TBitmap>();
+    return h.rle() ? readRle(reader, h, std::move(table)) : readPlain(reader, h, std::move(table));
+}
+
+}  // namespace tessarine
