@@ -13,6 +13,7 @@ namespace ui {
 
 // Runs the open-picture dialog: the chosen file name, or nothing when cancelled.
 class OpenPictureDialog : public QObject {
+    Q_OBJECT
 public:
     using QObject::QObject;
     virtual std::optional<QString> execute(QWidget* owner) = 0;
@@ -20,6 +21,7 @@ public:
 
 // Runs the save dialog: the chosen path, or nothing when cancelled.
 class SaveDialog : public QObject {
+    Q_OBJECT
 public:
     using QObject::QObject;
     virtual std::optional<QString> execute(QWidget* owner) = 0;
@@ -27,12 +29,14 @@ public:
 
 // Plain Qt file dialogs.
 class QtOpenPictureDialog final : public OpenPictureDialog {
+    Q_OBJECT
 public:
     using OpenPictureDialog::OpenPictureDialog;
     std::optional<QString> execute(QWidget* owner) override;
 };
 
 class QtSaveDialog final : public SaveDialog {
+    Q_OBJECT
 public:
     using SaveDialog::SaveDialog;
     std::optional<QString> execute(QWidget* owner) override;

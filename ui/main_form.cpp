@@ -146,6 +146,9 @@ void TForm1::createToolBar() {
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
     ToolBar1->setGeometry(0, 0, kClientSize.width(), 42);
     ToolBar1->setFixedHeight(42);
+    // Buttons side by side inside the toolbar's 2-pixel edges, as designed.
+    ToolBar1->layout()->setSpacing(0);
+    ToolBar1->layout()->setContentsMargins(2, 2, 2, 2);
     ToolButtonOpenBMP = addToolButton("ToolButtonOpenBMP", 0, QStringLiteral("打开BMP文件"),
                                       &TForm1::ToolButtonOpenBMPClick);
     ToolButtonSaveTXT = addToolButton("ToolButtonSaveTXT", 1, QStringLiteral("保存TXT文件"),
@@ -281,12 +284,11 @@ void TForm1::createPanes() {
     clientLayout->addAligned(Splitter1, Align::Left);
     clientLayout->addAligned(Panel2, Align::Client);
 
+    // Each panel's 1-pixel bevel (its frame) insets its aligned children by 1 pixel.
     auto* pictureLayout = new ui::AlignLayout(Panel1);
-    pictureLayout->setContentsMargins(1, 1, 1, 1);
     pictureLayout->addAligned(Image1, Align::Client);
 
     auto* textLayout = new ui::AlignLayout(Panel2);
-    textLayout->setContentsMargins(1, 1, 1, 1);
     textLayout->addAligned(Panel3, Align::Bottom);
     textLayout->addAligned(Splitter2, Align::Bottom);
     textLayout->addAligned(Memo1, Align::Client);

@@ -36,6 +36,7 @@ class UpDown;
 
 // The toolbar's pictures, indexes 0 to 5.
 class ImageList final : public QObject {
+    Q_OBJECT
 public:
     using QObject::QObject;
     QList<QPixmap> images;

@@ -1,0 +1,194 @@
+// The window's pure rules: access keys, the application title, the splitter's
+// size limits, the dedication's scroll step and the narrow code page.
+#include "about_form.h"
+#include "access_keys.h"
+#include "app_title.h"
+#include "code_page.h"
+#include "splitter.h"
+
+#include <QtTest>
+
+class RulesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { ui::codepage::setCodesetOverride({}); }
+
+    void accessKeys_data();
+    void accessKeys();
+    void applicationTitle_data();
+    void applicationTitle();
+    void splitterNewSize_data();
+    void splitterNewSize();
+    void scrollStep_data();
+    void scrollStep();
+    void scrollPassWrapsAfter453Ticks();
+    void narrowRoundTrip_data();
+    void narrowRoundTrip();
+    void narrowFromInvalidBytes();
+};
+
+void RulesTest::accessKeys_data() {
+    QTest::addColumn<QStringList>("designed");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("menu bar keeps its marked keys")
+        << QStringList{"文件(&F)", "查看(&V)", "帮助(&H)"} << true
+        << QStringList{"文件(&F)", "查看(&V)", "帮助(&H)"};
+    QTest::newRow("file menu with a separator")
+        << QStringList{"打开...(&O)", "保存...(&S)", "-", "退出(&E)"} << true
+        << QStringList{"打开...(&O)", "保存...(&S)", "-", "退出(&E)"};
+    QTest::newRow("colour depths take the first free character")
+        << QStringList{"Device", "1-bit", "4-bit", "8-bit", "15-bit", "16-bit", "24-bit", "32-bit"} << true
+        << QStringList{"&Device", "&1-bit", "&4-bit", "&8-bit", "1&5-bit", "1&6-bit", "&24-bit", "&32-bit"};
+    QTest::newRow("Chinese items get W X Y Z appended")
+        << QStringList{"源图像伸展", "-", "生成", "-", "拷贝到剪贴板", "-", "颜色深度"} << true
+        << QStringList{"源图像伸展(&W)", "-", "生成(&X)", "-", "拷贝到剪贴板(&Y)", "-", "颜色深度(&Z)"};
+    QTest::newRow("single-byte code page appends nothing")
+        << QStringList{"源图像伸展", "生成"} << false << QStringList{"源图像伸展", "生成"};
+    QTest::newRow("a marked key is not handed out again")
+        << QStringList{"Open", "&Print", "Paste"} << true << QStringList{"&Open", "&Print", "P&aste"};
+    QTest::newRow("letters compare in upper case")
+        << QStringList{"edit", "Exit"} << true << QStringList{"&edit", "E&xit"};
+    QTest::newRow("a doubled ampersand marks nothing")
+        << QStringList{"&&Go", "Gone"} << true << QStringList{"&&&Go", "G&one"};
+    QTest::newRow("appended keys skip those taken")
+        << QStringList{"&Z", "中", "文"} << true << QStringList{"&Z", "中(&X)", "文(&Y)"};
+}
+
+void RulesTest::accessKeys() {
+    QFETCH(QStringList, designed);
+    QFETCH(bool, append);
+    QFETCH(QStringList, shown);
+    QCOMPARE(ui::captionsWithAccessKeys(designed, append), shown);
+}
+
+void RulesTest::applicationTitle_data() {
+    QTest::addColumn<QString>("programFile");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("upper-case name with extension") << "PICTEXT.EXE" << "Pictext";
+    QTest::newRow("our binary") << "tessarine" << "Tessarine";
+    QTest::newRow("folder dropped") << "/usr/local/bin/tessarine" << "Tessarine";
+    QTest::newRow("relative folder") << "build/ui/tessarine" << "Tessarine";
+    QTest::newRow("cut before the first full stop") << "My.Tool.v2" << "My";
+    QTest::newRow("mixed case") << "tEsSaRiNe" << "Tessarine";
+    QTest::newRow("leading full stop") << ".hidden" << "";
+}
+
+void RulesTest::applicationTitle() {
+    QFETCH(QString, programFile);
+    QFETCH(QString, title);
+    QCOMPARE(ui::applicationTitle(programFile), title);
+}
+
+void RulesTest::splitterNewSize_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("away");
+    QTest::addColumn<int>("extent");
+    QTest::addColumn<int>("thickness");
+    QTest::addColumn<int>("size");
+    // Splitter1: 592 wide client, 4 wide splitter: at most 592 - 34 = 558.
+    QTest::newRow("no move") << 313 << 0 << 592 << 4 << 313;
+    QTest::newRow("grow") << 313 << 100 << 592 << 4 << 413;
+    QTest::newRow("grow to the limit") << 313 << 245 << 592 << 4 << 558;
+    QTest::newRow("grow beyond the limit") << 313 << 400 << 592 << 4 << 558;
+    QTest::newRow("shrink to 31 keeps 31") << 313 << -282 << 592 << 4 << 31;
+    QTest::newRow("shrink to 30 collapses") << 313 << -283 << 592 << 4 << 0;
+    QTest::newRow("shrink below 0 collapses") << 313 << -900 << 592 << 4 << 0;
+    QTest::newRow("reopen a collapsed pane") << 0 << 50 << 592 << 4 << 50;
+    QTest::newRow("reopen by too little") << 0 << 20 << 592 << 4 << 0;
+    // Splitter2: 269 high text pane, 5 high splitter: at most 269 - 35 = 234.
+    QTest::newRow("settings panel limit") << 132 << 200 << 269 << 5 << 234;
+    QTest::newRow("settings panel collapses") << 132 << -102 << 269 << 5 << 0;
+    QTest::newRow("parent too small") << 20 << 0 << 40 << 4 << 0;
+}
+
+void RulesTest::splitterNewSize() {
+    QFETCH(int, start);
+    QFETCH(int, away);
+    QFETCH(int, extent);
+    QFETCH(int, thickness);
+    QFETCH(int, size);
+    QCOMPARE(ui::splitterNewSize(start, away, extent, thickness), size);
+}
+
+void RulesTest::scrollStep_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("next");
+    QTest::newRow("layout place") << 72 << 156 << 71;
+    QTest::newRow("right edge at 2") << -154 << 156 << -155;
+    QTest::newRow("right edge at 1 wraps") << -155 << 156 << 297;
+    QTest::newRow("right edge at 0 does not wrap") << -156 << 156 << -157;
+    QTest::newRow("from the panel's width") << 297 << 156 << 296;
+    QTest::newRow("other width wraps at its own point") << -99 << 100 << 297;
+}
+
+void RulesTest::scrollStep() {
+    QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(int, next);
+    QCOMPARE(ui::scrollStepLeft(left, width, 297), next);
+}
+
+void RulesTest::scrollPassWrapsAfter453Ticks() {
+    int left = 297;
+    int lowest = left;
+    int ticks = 0;
+    do {
+        left = ui::scrollStepLeft(left, 156, 297);
+        lowest = qMin(lowest, left);
+        ++ticks;
+    } while (left != 297 && ticks < 10000);
+    QCOMPARE(ticks, 453);
+    QCOMPARE(lowest, -155);
+
+    // From the layout's place the first jump comes at the 228th tick.
+    left = 72;
+    for (ticks = 1; ticks < 1000; ++ticks) {
+        left = ui::scrollStepLeft(left, 156, 297);
+        if (left == 297) break;
+    }
+    QCOMPARE(ticks, 228);
+}
+
+void RulesTest::narrowRoundTrip_data() {
+    QTest::addColumn<QByteArray>("codeset");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("narrow");
+    QTest::addColumn<QString>("back");
+    QTest::newRow("UTF-8 ASCII") << QByteArray("UTF-8") << "*" << QByteArray("*") << "*";
+    QTest::newRow("UTF-8 Chinese") << QByteArray("UTF-8") << "中" << QByteArray("\xE4\xB8\xAD") << "中";
+    QTest::newRow("GB18030 Chinese") << QByteArray("GB18030") << "中文" << QByteArray("\xD6\xD0\xCE\xC4")
+                                     << "中文";
+    QTest::newRow("GB18030 ideographic space") << QByteArray("GB18030") << "确\u3000定"
+                                               << QByteArray("\xC8\xB7\xA1\xA1\xB6\xA8") << "确\u3000定";
+    QTest::newRow("Latin-1 cannot hold Chinese") << QByteArray("ISO-8859-1") << "a中b" << QByteArray("a?b")
+                                                 << "a?b";
+    QTest::newRow("ASCII cannot hold e-acute") << QByteArray("ANSI_X3.4-1968") << "caf\u00e9"
+                                               << QByteArray("caf?") << "caf?";
+    QTest::newRow("empty") << QByteArray("GB18030") << "" << QByteArray() << "";
+}
+
+void RulesTest::narrowRoundTrip() {
+    QFETCH(QByteArray, codeset);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, narrow);
+    QFETCH(QString, back);
+    ui::codepage::setCodesetOverride(codeset);
+    const std::string bytes = ui::codepage::toNarrow(text);
+    QCOMPARE(QByteArray::fromStdString(bytes), narrow);
+    QCOMPARE(ui::codepage::fromNarrow(bytes), back);
+}
+
+void RulesTest::narrowFromInvalidBytes() {
+    ui::codepage::setCodesetOverride("UTF-8");
+    QCOMPARE(ui::codepage::fromNarrow("a\xFF"), QString("a\uFFFD"));
+    ui::codepage::setCodesetOverride("GB18030");
+    QCOMPARE(ui::codepage::fromNarrow("a\xFF"), QString("a\uFFFD"));
+    QVERIFY(ui::codepage::isMultiByte());
+    ui::codepage::setCodesetOverride("ISO-8859-1");
+    QVERIFY(!ui::codepage::isMultiByte());
+}
+
+QTEST_MAIN(RulesTest)
+#include "rules_test.moc"
