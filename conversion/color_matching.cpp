@@ -61,23 +61,11 @@ TableMatcher::TableMatcher(std::span<const RGBQuad> table) {
     cells_.assign(std::size_t{1} << (3 * bits_), kUnknown);
 }
 
-std::uint8_t TableMatcher::resolve(std::uint32_t key, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    if (cells_[key] == kUnknown) {
-        settle(key);
-        if (cells_[key] < kAmbiguous) return static_cast<std::uint8_t>(cells_[key]);
-    }
-    const std::uint16_t* list = candidates_.data() + (cells_[key] - kAmbiguous);
-    if (!isDarkSide(red, green, blue)) list += 1 + list[0];
-    return nearestAmong(list + 1, list[0], red, green, blue);
-}
-
-template <class Index>
-std::uint8_t TableMatcher::nearestAmong(const Index* list, std::size_t count, int red, int green,
+std::uint8_t TableMatcher::nearestAmong(const std::vector<std::uint8_t>& list, int red, int green,
                                         int blue) const {
-    auto best = static_cast<std::uint8_t>(list[0]);
+    std::uint8_t best = list[0];
     int bestDistance = std::numeric_limits<int>::max();
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto i = static_cast<std::uint8_t>(list[k]);
+    for (const std::uint8_t i : list) {
         const int d = square(channel_[0][i] - red) + square(channel_[1][i] - green) + square(channel_[2][i] - blue);
         if (d < bestDistance) {   // lists are in index order, so the lowest index wins a tie
             bestDistance = d;
@@ -149,18 +137,23 @@ void TableMatcher::settle(std::uint32_t key) {
 
     if (hasDark != hasLight) {
         const std::vector<std::uint8_t>& list = hasDark ? dark : light;
-        const std::uint8_t centre = nearestAmong(list.data(), list.size(), lo[0] + size / 2, lo[1] + size / 2,
-                                                 lo[2] + size / 2);
+        const std::uint8_t centre = nearestAmong(list, lo[0] + size / 2, lo[1] + size / 2, lo[2] + size / 2);
         if (list.size() == 1 || winsEverywhere(centre, list, lo, hi)) {
             cells_[key] = centre;
             return;
         }
     }
-    cells_[key] = kAmbiguous + static_cast<std::uint32_t>(candidates_.size());
-    candidates_.push_back(static_cast<std::uint16_t>(dark.size()));
-    candidates_.insert(candidates_.end(), dark.begin(), dark.end());
-    candidates_.push_back(static_cast<std::uint16_t>(light.size()));
-    candidates_.insert(candidates_.end(), light.begin(), light.end());
+    // Mixed: settle each colour of the cell among its candidates.
+    const std::size_t offset = fine_.size();
+    fine_.resize(offset + (std::size_t{1} << (3 * shift_)));
+    for (int r = lo[0]; r <= hi[0]; ++r)
+        for (int g = lo[1]; g <= hi[1]; ++g)
+            for (int b = lo[2]; b <= hi[2]; ++b) {
+                const bool darkColor = lumaTimes1000(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                                     static_cast<std::uint8_t>(b)) < 128000;
+                fine_[offset + fineIndex(r, g, b)] = nearestAmong(darkColor ? dark : light, r, g, b);
+            }
+    cells_[key] = kMixed + static_cast<std::uint32_t>(offset);
 }
 
 }  // namespace tessarine

@@ -46,12 +46,13 @@ struct SideMatcher {
 
 // nearestOnSide, made fast for whole pictures: the colour cube is cut into
 // cells (6 bits per channel for tables of up to 16 entries, 5 bits for larger
-// ones). The first pixel that falls into a cell settles it: when one entry is
-// the answer for every colour of the cell (the cell lies on one side of the
-// boundary and that entry is nearest everywhere in it, ties included), the cell
-// stores that entry; otherwise it stores the few entries that can be nearest
-// somewhere in it, per side, and its pixels are matched exactly among those.
-// Results equal nearestOnSide's for every colour.
+// ones). The first pixel that falls into a cell settles the whole cell: when
+// one entry is the answer for every colour of the cell (the cell lies on one
+// side of the boundary and that entry is nearest everywhere in it, ties
+// included), the cell stores that entry; otherwise the cell gets a table of its
+// own with the exact answer for each of its colours, found among the few
+// entries that can be nearest somewhere in it. A match is thus one or two
+// table reads, and its result equals nearestOnSide's for every colour.
 class TableMatcher {
 public:
     explicit TableMatcher(std::span<const RGBQuad> table);  // 1 to 256 entries
@@ -60,22 +61,26 @@ public:
         const std::uint32_t key = (std::uint32_t{red} >> shift_ << (2 * bits_)) |
                                   (std::uint32_t{green} >> shift_ << bits_) | (std::uint32_t{blue} >> shift_);
         const std::uint32_t cell = cells_[key];
-        if (cell < kAmbiguous) return static_cast<std::uint8_t>(cell);
-        return resolve(key, red, green, blue);
+        if (cell < kMixed) return static_cast<std::uint8_t>(cell);
+        if (cell != kUnknown) return fine_[cell - kMixed + fineIndex(red, green, blue)];
+        settle(key);
+        return (*this)(red, green, blue);
     }
 
 private:
-    static constexpr std::uint32_t kAmbiguous = 0x100;   // cells_ >= this: offset + kAmbiguous
+    static constexpr std::uint32_t kMixed = 0x100;   // cells_ >= this: offset into fine_ + kMixed
     static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
 
-    std::uint8_t resolve(std::uint32_t key, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    std::uint32_t fineIndex(std::uint32_t red, std::uint32_t green, std::uint32_t blue) const {
+        const std::uint32_t m = (1u << shift_) - 1;
+        return ((red & m) << (2 * shift_)) | ((green & m) << shift_) | (blue & m);
+    }
     void settle(std::uint32_t key);
     void candidatesIn(const std::vector<std::uint8_t>& side, const int lo[3], const int hi[3],
                       std::vector<std::uint8_t>& out) const;
     bool winsEverywhere(std::uint8_t winner, const std::vector<std::uint8_t>& others, const int lo[3],
                         const int hi[3]) const;
-    template <class Index>
-    std::uint8_t nearestAmong(const Index* list, std::size_t count, int red, int green, int blue) const;
+    std::uint8_t nearestAmong(const std::vector<std::uint8_t>& list, int red, int green, int blue) const;
 
     std::vector<int> channel_[3];          // red, green, blue of each entry
     std::vector<std::uint8_t> darkSide_;   // entries a dark pixel may take
@@ -83,8 +88,7 @@ private:
     int bits_ = 6;
     int shift_ = 2;
     std::vector<std::uint32_t> cells_;
-    // Ambiguous cells: [dark count, dark entries..., light count, light entries...].
-    std::vector<std::uint16_t> candidates_;
+    std::vector<std::uint8_t> fine_;       // the colour-by-colour answers of mixed cells
 };
 
 }  // namespace tessarine

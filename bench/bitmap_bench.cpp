@@ -1,0 +1,109 @@
+// The two-colour reduction (pf4bit, then pf1bit, then pfDevice) of a 5000 x 5000
+// 24-bit picture, step by step and as a whole, against the floor of one plain
+// pass over the same 75 MB (memcpy, and a read-only sum).
+//
+// The picture: horizontal and vertical colour gradients, a diagonal grey ramp and
+// per-pixel noise, so that every part of the colour cube a photograph visits is hit
+// and the colour matching's cells are settled both ways (single answer and ambiguous).
+
+#include "conversion/bitmap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace tessarine {
+namespace {
+
+constexpr std::int32_t kSide = 5000;
+
+const std::vector<std::uint8_t>& picture24() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        const std::size_t rowBytes = (kSide * 3 + 3) / 4 * 4;
+        std::vector<std::uint8_t> out(rowBytes * kSide);
+        std::mt19937 rng(2026);
+        std::uniform_int_distribution<int> noise(-24, 24);
+        auto clamp = [](int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+        for (std::int32_t y = 0; y < kSide; ++y) {
+            std::uint8_t* row = out.data() + rowBytes * y;
+            for (std::int32_t x = 0; x < kSide; ++x) {
+                const int red = x * 255 / kSide;
+                const int green = y * 255 / kSide;
+                const int grey = (x + y) * 255 / (2 * kSide);
+                const int blue = (255 - red + grey) / 2;
+                row[3 * x] = clamp(blue + noise(rng));
+                row[3 * x + 1] = clamp(green + noise(rng));
+                row[3 * x + 2] = clamp(red + noise(rng));
+            }
+        }
+        return out;
+    }();
+    return bytes;
+}
+
+std::unique_ptr<TBitmap> freshPicture() {
+    auto bitmap = TBitmap::CreateIndependent(kSide, kSide, DibLayout{});
+    std::memcpy(bitmap->ScanLine(0), picture24().data(), picture24().size());
+    return bitmap;
+}
+
+// Converts a fresh copy of the picture through `before` (untimed), then times `timed`.
+void runSteps(benchmark::State& state, std::vector<TPixelFormat> before, std::vector<TPixelFormat> timed) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bitmap = freshPicture();
+        for (const TPixelFormat format : before) bitmap->SetPixelFormat(format);
+        state.ResumeTiming();
+        for (const TPixelFormat format : timed) bitmap->SetPixelFormat(format);
+        benchmark::DoNotOptimize(bitmap->ScanLine(0));
+        state.PauseTiming();
+        bitmap.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(picture24().size()));
+}
+
+void BM_Reduce_4bit(benchmark::State& state) { runSteps(state, {}, {pf4bit}); }
+void BM_Reduce_1bitFrom4bit(benchmark::State& state) { runSteps(state, {pf4bit}, {pf1bit}); }
+void BM_Reduce_DeviceFrom1bit(benchmark::State& state) { runSteps(state, {pf4bit, pf1bit}, {pfDevice}); }
+void BM_Reduce_AllThree(benchmark::State& state) { runSteps(state, {}, {pf4bit, pf1bit, pfDevice}); }
+void BM_Convert_8bit(benchmark::State& state) { runSteps(state, {}, {pf8bit}); }
+void BM_Convert_1bitFrom24bit(benchmark::State& state) { runSteps(state, {}, {pf1bit}); }
+
+void BM_Floor_Memcpy(benchmark::State& state) {
+    const std::vector<std::uint8_t>& source = picture24();
+    std::vector<std::uint8_t> target(source.size());
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(source.size()));
+}
+
+void BM_Floor_ReadPass(benchmark::State& state) {
+    const std::vector<std::uint8_t>& source = picture24();
+    for (auto _ : state) {
+        std::uint64_t sum = std::accumulate(source.begin(), source.end(), std::uint64_t{0});
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(source.size()));
+}
+
+BENCHMARK(BM_Floor_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_ReadPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reduce_4bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reduce_1bitFrom4bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reduce_DeviceFrom1bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reduce_AllThree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert_8bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert_1bitFrom24bit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tessarine
