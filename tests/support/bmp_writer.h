@@ -10,6 +10,7 @@
 
 #include "conversion/tcolor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -100,8 +101,10 @@ inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& s) {
         put32(out, 2835);
         put32(out, colorCount);
         put32(out, 0);
-        // Larger headers: masks at 40, then whatever the header size asks for, as zeros.
-        for (std::size_t i = 0; out.size() - headerStart < s.headerSize; ++i) {
+        // Larger headers: masks at 40, then whatever the header size asks for, as zeros
+        // (an absurd size gets only its first 64 KiB: such a file ends inside its header).
+        const std::size_t headerBytes = std::min<std::size_t>(s.headerSize, 64 * 1024);
+        for (std::size_t i = 0; out.size() - headerStart < headerBytes; ++i) {
             if (i < 4 && out.size() - headerStart + 4 <= s.headerSize) put32(out, s.masks[i]);
             else out.push_back(0);
         }
