@@ -148,7 +148,9 @@ void TForm2::Label3Click(QObject*) {
 }
 
 bool TForm2::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) ui::runHandler([this] { FormCreate(this); });
+    // An activation the platform delivers late, after the box was hidden again,
+    // is no activation of the box.
+    if (event->type() == QEvent::WindowActivate && isVisible()) ui::runHandler([this] { FormCreate(this); });
     return QWidget::event(event);
 }
 
