@@ -532,8 +532,9 @@ void TBitmap::ApplyPaletteRule() {
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat target) {
-    if (!isPixelFormat(target) || target == pfCustom) throw Error(messages::kInvalidPixelFormat);
-    if (target == PixelFormat()) return;
+    if (!isPixelFormat(target)) throw Error(messages::kInvalidPixelFormat);
+    if (target == PixelFormat()) return;   // also for a bit-field bitmap that reads pfCustom
+    if (target == pfCustom) throw Error(messages::kInvalidPixelFormat);
 
     if (target == pfDevice) {
         if (Empty()) {
