@@ -1,0 +1,66 @@
+#pragma once
+// What the fuzz target does with one input, shared with the regression test that
+// replays every input the fuzzer ever found: load the bytes as each of the four
+// picture kinds, and take whatever loads through pixel reads, a colour-depth
+// change and Generate, as Open, the status readout, the depth menu and Generate would.
+
+#include "conversion/bitmap.h"
+#include "conversion/errors.h"
+#include "conversion/generator.h"
+#include "conversion/output_text.h"
+#include "conversion/picture.h"
+#include "conversion/picture_files.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tessarine::fuzzing {
+
+class CountingSink final : public LineSink {
+public:
+    void AppendLine(std::string_view line) override { bytes += line.size() + 2; }
+    std::size_t bytes = 0;
+};
+
+// Small enough that one input runs in milliseconds under the sanitizers; the
+// readers' own limits are tested by the unit tests.
+inline constexpr ReadLimits kFuzzLimits{std::int64_t{1} << 16, std::int64_t{1} << 20};
+
+inline void ExercisePicture(std::string_view extension, std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    TPicture picture;
+    try {
+        picture.Assign(ReadPictureBytes(extension, bytes, kFuzzLimits));
+    } catch (const Error&) {
+        return;
+    }
+    TBitmap& bitmap = picture.Bitmap();
+    const std::int32_t w = bitmap.Width();
+    const std::int32_t h = bitmap.Height();
+    const TCanvas& canvas = bitmap.Canvas();
+    (void)canvas.Pixels(0, 0);
+    (void)canvas.Pixels(w - 1, h - 1);
+    (void)canvas.Pixels(w, 0);
+    // The last byte picks a colour depth, as the menu would set it before Generate.
+    // pf8bit sets up its halftone matcher at a fixed cost of a tenth of a second,
+    // a hundred times that under the sanitizers, so only tiny pictures take it here.
+    auto depth = static_cast<TPixelFormat>(bytes.back() % 9);
+    if (depth == pf8bit && std::int64_t{w} * h > 256) depth = pf24bit;
+    try {
+        picture.Bitmap().SetPixelFormat(depth);
+    } catch (const Error&) {
+    }
+    CountingSink sink;
+    try {
+        Generate(picture, GenerateSettings{}, sink);
+    } catch (const Error&) {
+    }
+}
+
+inline void ExerciseAllKinds(std::span<const std::uint8_t> bytes) {
+    for (std::string_view extension : {"bmp", "ico", "emf", "wmf"}) ExercisePicture(extension, bytes);
+}
+
+}  // namespace tessarine::fuzzing
