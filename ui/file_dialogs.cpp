@@ -12,11 +12,4 @@ std::optional<QString> QtOpenPictureDialog::execute(QWidget* owner) {
     return name;
 }
 
-std::optional<QString> QtSaveDialog::execute(QWidget* owner) {
-    const QString path = QFileDialog::getSaveFileName(owner, QString(), lastPath_);
-    if (path.isEmpty()) return std::nullopt;
-    lastPath_ = path;
-    return path;
-}
-
 }  // namespace ui

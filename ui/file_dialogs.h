@@ -19,12 +19,22 @@ public:
     virtual std::optional<QString> execute(QWidget* owner) = 0;
 };
 
-// Runs the save dialog: the chosen path, or nothing when cancelled.
+// Runs the save dialog, starting with the remembered file name: the chosen
+// full path, which becomes the remembered name, or nothing when cancelled
+// (the remembered name stays as it was). The name lasts as long as the dialog.
 class SaveDialog : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    virtual std::optional<QString> execute(QWidget* owner) = 0;
+    std::optional<QString> execute(QWidget* owner);
+    const QString& fileName() const { return fileName_; }
+
+protected:
+    // Shows the dialog with `startName` as its file name.
+    virtual std::optional<QString> run(QWidget* owner, const QString& startName) = 0;
+
+private:
+    QString fileName_;
 };
 
 // Plain Qt file dialogs.
@@ -35,14 +45,14 @@ public:
     std::optional<QString> execute(QWidget* owner) override;
 };
 
+// Defined in save_dialog.cpp.
 class QtSaveDialog final : public SaveDialog {
     Q_OBJECT
 public:
     using SaveDialog::SaveDialog;
-    std::optional<QString> execute(QWidget* owner) override;
 
-private:
-    QString lastPath_;  // the dialog keeps the last saved path for the run
+protected:
+    std::optional<QString> run(QWidget* owner, const QString& startName) override;
 };
 
 }  // namespace ui

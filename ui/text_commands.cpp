@@ -1,6 +1,38 @@
-// Saving and copying the output text. These are filled in next, with the save dialog.
+// Saving and copying the output text. The text pane keeps its lines as text
+// blocks; what leaves the program has CR LF between them, as the output text
+// always has.
 #include "main_form.h"
 
-void TForm1::ToolButtonSaveTXTClick(QObject*) {}
+#include "code_page.h"
+#include "file_dialogs.h"
+#include "text_file_writer.h"
 
-void TForm1::ToolButtonToCLipClick(QObject*) {}
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+namespace {
+
+// The document's raw text separates lines with U+2029 and keeps every
+// character as typed (toPlainText() would turn a no-break space into a space).
+QString withCrLf(QString text) {
+    return text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+}
+
+}  // namespace
+
+void TForm1::ToolButtonSaveTXTClick(QObject*) {
+    const std::optional<QString> path = SaveDialog1->execute(this);
+    if (!path) return;
+    const std::string text = ui::codepage::toNarrow(withCrLf(Memo1->document()->toRawText()));
+    ui::writeWholeFile(*path, text);
+}
+
+// The selection lives in the memo's cursor, which keeps it while the focus is
+// elsewhere; with nothing selected the clipboard keeps what it had.
+void TForm1::ToolButtonToCLipClick(QObject*) {
+    const QTextCursor cursor = Memo1->textCursor();
+    if (!cursor.hasSelection()) return;
+    QGuiApplication::clipboard()->setText(withCrLf(cursor.selectedText()));
+}
