@@ -1,0 +1,629 @@
+#include "conversion/bitmap.h"
+#include "conversion/errors.h"
+#include "conversion/messages.h"
+#include "conversion/palettes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tessarine {
+namespace {
+
+constexpr RGBQuad rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) { return RGBQuad{blue, green, red, 0}; }
+
+DibLayout layoutOf(std::uint16_t bitCount, std::vector<RGBQuad> table = {}) {
+    DibLayout layout;
+    layout.bitCount = bitCount;
+    layout.colorTable = std::move(table);
+    return layout;
+}
+
+DibLayout fieldsLayout(std::uint16_t bitCount, std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    DibLayout layout;
+    layout.bitCount = bitCount;
+    layout.bitFields = true;
+    layout.masks = {red, green, blue};
+    return layout;
+}
+
+// A 24-bit bitmap one row high holding `colors`.
+std::unique_ptr<TBitmap> rgbRow(const std::vector<TColor>& colors) {
+    auto bitmap = TBitmap::CreateIndependent(static_cast<std::int32_t>(colors.size()), 1, layoutOf(24));
+    std::uint8_t* row = bitmap->ScanLine(0);
+    for (std::size_t x = 0; x < colors.size(); ++x) {
+        const RGBQuad q = toRGBQuad(colors[x]);
+        row[3 * x] = q.blue;
+        row[3 * x + 1] = q.green;
+        row[3 * x + 2] = q.red;
+    }
+    return bitmap;
+}
+
+std::vector<TColor> allPixels(TBitmap& bitmap) {
+    std::vector<TColor> out;
+    for (std::int32_t y = 0; y < bitmap.Height(); ++y)
+        for (std::int32_t x = 0; x < bitmap.Width(); ++x) out.push_back(bitmap.Canvas().Pixels(x, y));
+    return out;
+}
+
+std::vector<TColor> colorsOf(const std::vector<RGBQuad>& table) {
+    std::vector<TColor> out;
+    for (const RGBQuad q : table) out.push_back(toTColor(q));
+    return out;
+}
+
+std::string messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return "(no failure)";
+}
+
+// ---------------------------------------------------------------------------
+// Reading the format
+
+struct FormatReadCase {
+    std::string name;
+    std::function<std::unique_ptr<TBitmap>()> make;
+    TPixelFormat expected;
+};
+
+class PixelFormatRead : public testing::TestWithParam<FormatReadCase> {};
+
+TEST_P(PixelFormatRead, FollowsBitCountCompressionAndGreenMask) {
+    EXPECT_EQ(GetParam().make()->PixelFormat(), GetParam().expected);
+}
+
+auto dib(DibLayout layout) {
+    return [layout] { return TBitmap::CreateIndependent(3, 2, layout); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PixelFormatRead,
+    testing::Values(
+        FormatReadCase{"empty", [] { return std::make_unique<TBitmap>(); }, pfDevice},
+        FormatReadCase{"monochrome", [] { return TBitmap::CreateDeviceMonochrome(3, 2); }, pfDevice},
+        FormatReadCase{"screen", [] { return TBitmap::CreateDeviceScreen(3, 2); }, pfDevice},
+        FormatReadCase{"bits1", dib(layoutOf(1)), pf1bit},
+        FormatReadCase{"bits4", dib(layoutOf(4)), pf4bit},
+        FormatReadCase{"bits8", dib(layoutOf(8)), pf8bit},
+        FormatReadCase{"bits16_plain", dib(layoutOf(16)), pf15bit},
+        FormatReadCase{"bits16_565", dib(fieldsLayout(16, 0xF800, 0x07E0, 0x001F)), pf16bit},
+        FormatReadCase{"bits16_odd_red_green_07E0", dib(fieldsLayout(16, 0x7800, 0x07E0, 0x001F)), pf16bit},
+        FormatReadCase{"bits16_555_fields", dib(fieldsLayout(16, 0x7C00, 0x03E0, 0x001F)), pfCustom},
+        FormatReadCase{"bits24", dib(layoutOf(24)), pf24bit},
+        FormatReadCase{"bits32_plain", dib(layoutOf(32)), pf32bit},
+        FormatReadCase{"bits32_fields", dib(fieldsLayout(32, 0xFF0000, 0xFF00, 0xFF)), pfCustom}),
+    [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Setting the format: what it leaves behind, target by target
+
+struct TargetCase {
+    std::string name;
+    TPixelFormat target;
+    std::uint16_t bitCount;
+    bool bitFields;
+    std::vector<TColor> table;                      // the new colour table
+    std::optional<std::vector<TColor>> palette;     // the palette afterwards
+};
+
+class ConvertFrom24Bit : public testing::TestWithParam<TargetCase> {};
+
+const std::vector<TColor> kSomeColors{0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x808080,
+                                      0x7F7F7F, 0x123456, 0xC0C0C0, 0x000080, 0x336699};
+
+TEST_P(ConvertFrom24Bit, GivesTheTargetLayoutTableAndPalette) {
+    const auto& c = GetParam();
+    auto bitmap = rgbRow(kSomeColors);
+    int notices = 0;
+    bitmap->SetChangeListener([&] { ++notices; });
+    bitmap->SetPixelFormat(c.target);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(bitmap->PixelFormat(), c.target);
+    EXPECT_EQ(bitmap->Width(), static_cast<std::int32_t>(kSomeColors.size()));
+    EXPECT_EQ(bitmap->Height(), 1);
+    EXPECT_EQ(bitmap->Layout().bitCount, c.bitCount);
+    EXPECT_EQ(bitmap->Layout().bitFields, c.bitFields);
+    EXPECT_EQ(colorsOf(bitmap->Layout().colorTable), c.table);
+    ASSERT_EQ(bitmap->Palette().has_value(), c.palette.has_value());
+    if (c.palette) EXPECT_EQ(colorsOf(*bitmap->Palette()), *c.palette);
+    // Every pixel takes a colour of the new table.
+    if (!c.table.empty()) {
+        for (const TColor pixel : allPixels(*bitmap))
+            EXPECT_NE(std::find(c.table.begin(), c.table.end(), pixel), c.table.end()) << pixel;
+    }
+}
+
+const std::vector<TColor> kSixteen = colorsOf(sixteenColorPalette());
+const std::vector<TColor> kHalftone = colorsOf(halftonePalette());
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ConvertFrom24Bit,
+    testing::Values(TargetCase{"pf1bit_no_palette_black_white", pf1bit, 1, false, {kBlack, kWhite}, std::nullopt},
+                    TargetCase{"pf4bit", pf4bit, 4, false, kSixteen, kSixteen},
+                    TargetCase{"pf8bit", pf8bit, 8, false, kHalftone, kHalftone},
+                    TargetCase{"pf15bit", pf15bit, 16, false, {}, std::nullopt},
+                    TargetCase{"pf16bit", pf16bit, 16, true, {}, std::nullopt},
+                    TargetCase{"pf32bit", pf32bit, 32, false, {}, std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ConvertTo16Bit, UsesThe565Masks) {
+    auto bitmap = rgbRow({0x00FF00});
+    bitmap->SetPixelFormat(pf16bit);
+    EXPECT_EQ(bitmap->Layout().masks, (std::array<std::uint32_t, 3>{0xF800, 0x07E0, 0x001F}));
+    EXPECT_EQ(bitmap->ScanLine(0)[0] | bitmap->ScanLine(0)[1] << 8, 0x07E0);
+}
+
+TEST(ConvertToDevice, MakesScreenFormatWithExactColoursAndKeepsThePalette) {
+    auto bitmap = rgbRow(kSomeColors);
+    bitmap->SetPalette({rgb(1, 2, 3), rgb(4, 5, 6)});
+    int notices = 0;
+    bitmap->SetChangeListener([&] { ++notices; });
+    bitmap->SetPixelFormat(pfDevice);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(bitmap->StorageKind(), TBitmap::Storage::DeviceScreen);
+    EXPECT_EQ(bitmap->BitCount(), 32);
+    EXPECT_EQ(bitmap->PixelFormat(), pfDevice);
+    EXPECT_EQ(allPixels(*bitmap), kSomeColors);
+    EXPECT_EQ(colorsOf(*bitmap->Palette()), (std::vector<TColor>{0x030201, 0x060504}));
+}
+
+// >8 bits: each component reduced to the target's width, then read back widened.
+struct DirectCase {
+    std::string name;
+    TPixelFormat target;
+    TColor before;
+    TColor after;
+};
+
+class DirectConversion : public testing::TestWithParam<DirectCase> {};
+
+TEST_P(DirectConversion, ReducesComponentsToTheTargetWidth) {
+    auto bitmap = rgbRow({GetParam().before});
+    bitmap->SetPixelFormat(GetParam().target);
+    EXPECT_EQ(bitmap->Canvas().Pixels(0, 0), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, DirectConversion,
+    testing::Values(DirectCase{"pf15_white", pf15bit, 0xFFFFFF, 0xFFFFFF},
+                    DirectCase{"pf15_black", pf15bit, 0x000000, 0x000000},
+                    // red 7 -> 0 (5 bits: 0), green 128 -> 16 -> 132, blue 255 -> 31 -> 255
+                    DirectCase{"pf15_mixed", pf15bit, 0xFF8007, 0xFF8400},
+                    // 6-bit green: 128 -> 32 -> 130; 5-bit red 0x80 -> 16 -> 132
+                    DirectCase{"pf16_mixed", pf16bit, 0x008080, 0x008284},
+                    DirectCase{"pf16_white", pf16bit, 0xFFFFFF, 0xFFFFFF},
+                    DirectCase{"pf24_exact", pf24bit, 0x123457, 0x123457},
+                    DirectCase{"pf32_exact", pf32bit, 0x123457, 0x123457},
+                    DirectCase{"device_exact", pfDevice, 0x123457, 0x123457}),
+    [](const auto& info) { return info.param.name; });
+
+// Conversions between other layouts keep the colours the pixels read.
+struct RoundTripCase {
+    std::string name;
+    std::function<std::unique_ptr<TBitmap>()> make;
+    TPixelFormat target;
+};
+
+class ExactColoursSurvive : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(ExactColoursSurvive, IntoTheScreenAnd24And32Bits) {
+    auto bitmap = GetParam().make();
+    for (std::int32_t y = 0; y < bitmap->Height(); ++y)
+        for (std::size_t i = 0; i < bitmap->RowBytes(); ++i)
+            bitmap->ScanLine(y)[i] = static_cast<std::uint8_t>(i * 37 + y * 11 + 5);
+    const auto before = allPixels(*bitmap);
+    bitmap->SetPixelFormat(GetParam().target);
+    EXPECT_EQ(allPixels(*bitmap), before);
+}
+
+const std::vector<RGBQuad> kTable{rgb(255, 255, 0), rgb(0, 0, 90), rgb(1, 2, 3), rgb(200, 10, 10), rgb(9, 9, 200)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ExactColoursSurvive,
+    testing::Values(
+        RoundTripCase{"bits1_to_device", [] { return TBitmap::CreateIndependent(9, 3, layoutOf(1, {rgb(255, 255, 255), rgb(0, 0, 0)})); }, pfDevice},
+        RoundTripCase{"bits4_to_24", [] { return TBitmap::CreateIndependent(9, 3, layoutOf(4, kTable)); }, pf24bit},
+        RoundTripCase{"bits8_to_device", [] { return TBitmap::CreateIndependent(9, 3, layoutOf(8, kTable)); }, pfDevice},
+        RoundTripCase{"bits16_to_32", [] { return TBitmap::CreateIndependent(9, 3, layoutOf(16)); }, pf32bit},
+        RoundTripCase{"bits32_fields_to_24", [] { return TBitmap::CreateIndependent(9, 3, fieldsLayout(32, 0xFFC00000, 0x3FF800, 0x7FF)); }, pf24bit},
+        RoundTripCase{"bits16_555_fields_to_15", [] { return TBitmap::CreateIndependent(9, 3, fieldsLayout(16, 0x7C00, 0x03E0, 0x1F)); }, pf15bit},
+        RoundTripCase{"monochrome_to_24", [] { return TBitmap::CreateDeviceMonochrome(9, 3); }, pf24bit},
+        RoundTripCase{"monochrome_to_pf1bit", [] { return TBitmap::CreateDeviceMonochrome(9, 3); }, pf1bit},
+        RoundTripCase{"screen_to_32", [] { return TBitmap::CreateDeviceScreen(9, 3); }, pf32bit}),
+    [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// The 1-bit rule: which two colours a conversion to pf1bit takes
+
+struct OneBitCase {
+    std::string name;
+    std::function<std::unique_ptr<TBitmap>()> make;
+    std::vector<TColor> table;
+};
+
+class OneBitTable : public testing::TestWithParam<OneBitCase> {};
+
+TEST_P(OneBitTable, TakesTheRightTwoColours) {
+    auto bitmap = GetParam().make();
+    bitmap->SetPixelFormat(pf1bit);
+    EXPECT_EQ(colorsOf(bitmap->Layout().colorTable), GetParam().table);
+}
+
+std::unique_ptr<TBitmap> withPalette(std::unique_ptr<TBitmap> bitmap, std::vector<RGBQuad> palette) {
+    bitmap->SetPalette(std::move(palette));
+    return bitmap;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, OneBitTable,
+    testing::Values(
+        OneBitCase{"monochrome", [] { return TBitmap::CreateDeviceMonochrome(4, 2); }, {kBlack, kWhite}},
+        OneBitCase{"screen_even_with_a_palette",
+                   [] { return withPalette(TBitmap::CreateDeviceScreen(4, 2), {rgb(9, 9, 9), rgb(8, 8, 8)}); },
+                   {kBlack, kWhite}},
+        OneBitCase{"palette_first_two",
+                   [] {
+                       return withPalette(TBitmap::CreateIndependent(4, 2, layoutOf(24)),
+                                          {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255)});
+                   },
+                   {0x0000FF, 0x00FF00}},
+        OneBitCase{"palette_before_table",
+                   [] { return withPalette(TBitmap::CreateIndependent(4, 2, layoutOf(8, kTable)), {rgb(1, 1, 1), rgb(2, 2, 2)}); },
+                   {0x010101, 0x020202}},
+        OneBitCase{"own_table_first_two", [] { return TBitmap::CreateIndependent(4, 2, layoutOf(8, kTable)); },
+                   {0x00FFFF, 0x5A0000}},
+        OneBitCase{"short_palette_passed_over",
+                   [] { return withPalette(TBitmap::CreateIndependent(4, 2, layoutOf(4, kTable)), {rgb(1, 1, 1)}); },
+                   {0x00FFFF, 0x5A0000}},
+        OneBitCase{"no_table_at_all_black_white", [] { return TBitmap::CreateIndependent(4, 2, layoutOf(32)); },
+                   {kBlack, kWhite}},
+        OneBitCase{"one_entry_table_black_white",
+                   [] { return TBitmap::CreateIndependent(4, 2, layoutOf(8, {rgb(5, 5, 5)})); }, {kBlack, kWhite}},
+        OneBitCase{"after_pf4bit_black_maroon",
+                   [] {
+                       auto b = TBitmap::CreateIndependent(4, 2, layoutOf(24));
+                       b->SetPixelFormat(pf4bit);
+                       return b;
+                   },
+                   {0x000000, 0x000080}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(OneBit, MonochromeBecomesBlackWhiteTableWithTheSamePixels) {
+    auto bitmap = TBitmap::CreateDeviceMonochrome(10, 2);
+    bitmap->ScanLine(0)[0] = 0b10100000;
+    bitmap->ScanLine(1)[1] = 0b01000000;
+    const auto before = allPixels(*bitmap);
+    bitmap->SetPixelFormat(pf1bit);
+    EXPECT_EQ(bitmap->PixelFormat(), pf1bit);
+    EXPECT_EQ(colorsOf(bitmap->Layout().colorTable), (std::vector<TColor>{kBlack, kWhite}));
+    EXPECT_EQ(allPixels(*bitmap), before);
+}
+
+// Two light table colours: dark-side pixels still take the darker one.
+TEST(OneBit, DarkPixelsTakeTheDarkerEntryWhateverItsIndex) {
+    auto bitmap = rgbRow({0x000000, 0x101010, 0xFFFFFF, 0x909090});
+    bitmap->SetPalette({rgb(255, 255, 255), rgb(255, 255, 0)});   // white, then the darker yellow
+    bitmap->SetPixelFormat(pf1bit);
+    EXPECT_EQ(allPixels(*bitmap), (std::vector<TColor>{0x00FFFF, 0x00FFFF, 0xFFFFFF, 0xFFFFFF}));
+}
+
+// ---------------------------------------------------------------------------
+// No change, failures, empty bitmaps
+
+struct NoOpCase {
+    std::string name;
+    std::function<std::unique_ptr<TBitmap>()> make;
+    TPixelFormat target;
+};
+
+class NoChange : public testing::TestWithParam<NoOpCase> {};
+
+TEST_P(NoChange, SameFormatChangesNothingAndSendsNoNotice) {
+    auto bitmap = GetParam().make();
+    const std::uint8_t* storage = bitmap->ScanLine(0);
+    int notices = 0;
+    bitmap->SetChangeListener([&] { ++notices; });
+    bitmap->SetPixelFormat(GetParam().target);
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(bitmap->ScanLine(0), storage);
+    EXPECT_EQ(bitmap->PixelFormat(), GetParam().target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, NoChange,
+    testing::Values(NoOpCase{"pf24bit", [] { return TBitmap::CreateIndependent(2, 2, layoutOf(24)); }, pf24bit},
+                    NoOpCase{"pf4bit_file", [] { return TBitmap::CreateIndependent(2, 2, layoutOf(4, kTable)); }, pf4bit},
+                    NoOpCase{"monochrome_device", [] { return TBitmap::CreateDeviceMonochrome(2, 2); }, pfDevice},
+                    NoOpCase{"screen_device", [] { return TBitmap::CreateDeviceScreen(2, 2); }, pfDevice},
+                    NoOpCase{"custom_stays_custom",
+                             [] { return TBitmap::CreateIndependent(2, 2, fieldsLayout(32, 0xFF, 0xFF00, 0xFF0000)); },
+                             pfCustom},
+                    NoOpCase{"empty_device", [] { return std::make_unique<TBitmap>(); }, pfDevice}),
+    [](const auto& info) { return info.param.name; });
+
+class CustomRefused : public testing::TestWithParam<NoOpCase> {};
+
+TEST_P(CustomRefused, FailsAndLeavesTheBitmapAsItWas) {
+    auto bitmap = GetParam().make();
+    for (std::int32_t y = 0; y < bitmap->Height(); ++y)
+        for (std::size_t i = 0; i < bitmap->RowBytes(); ++i) bitmap->ScanLine(y)[i] = static_cast<std::uint8_t>(i * 91 + y);
+    const TPixelFormat format = bitmap->PixelFormat();
+    const std::uint8_t* storage = bitmap->ScanLine(0);
+    const auto pixels = allPixels(*bitmap);
+    const auto palette = bitmap->Palette();
+    int notices = 0;
+    bitmap->SetChangeListener([&] { ++notices; });
+    EXPECT_EQ(messageOf([&] { bitmap->SetPixelFormat(pfCustom); }), messages::kInvalidPixelFormat);
+    EXPECT_EQ(bitmap->PixelFormat(), format);
+    EXPECT_EQ(bitmap->ScanLine(0), storage);
+    EXPECT_EQ(allPixels(*bitmap), pixels);
+    EXPECT_EQ(bitmap->Palette(), palette);
+    EXPECT_EQ(notices, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CustomRefused,
+    testing::Values(NoOpCase{"bits24", [] { return TBitmap::CreateIndependent(3, 2, layoutOf(24)); }, pfCustom},
+                    NoOpCase{"bits8", [] { return TBitmap::CreateIndependent(3, 2, layoutOf(8, kTable)); }, pfCustom},
+                    NoOpCase{"monochrome", [] { return TBitmap::CreateDeviceMonochrome(3, 2); }, pfCustom},
+                    NoOpCase{"screen", [] { return TBitmap::CreateDeviceScreen(3, 2); }, pfCustom}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CustomRefused, AlsoForAnEmptyBitmap) {
+    TBitmap bitmap;
+    int notices = 0;
+    bitmap.SetChangeListener([&] { ++notices; });
+    EXPECT_EQ(messageOf([&] { bitmap.SetPixelFormat(pfCustom); }), messages::kInvalidPixelFormat);
+    EXPECT_EQ(bitmap.PixelFormat(), pfDevice);
+    EXPECT_EQ(notices, 0);
+}
+
+TEST(SetPixelFormat, RefusesAValueOutsideTheEnumeration) {
+    auto bitmap = TBitmap::CreateIndependent(3, 2, layoutOf(24));
+    EXPECT_EQ(messageOf([&] { bitmap->SetPixelFormat(static_cast<TPixelFormat>(42)); }), messages::kInvalidPixelFormat);
+    EXPECT_EQ(bitmap->PixelFormat(), pf24bit);
+}
+
+struct EmptyCase {
+    std::string name;
+    TPixelFormat target;
+    std::optional<std::vector<TColor>> palette;
+};
+
+class EmptyConversion : public testing::TestWithParam<EmptyCase> {};
+
+TEST_P(EmptyConversion, StaysEmptyReadsTheTargetAndSendsOneNotice) {
+    TBitmap bitmap;
+    int notices = 0;
+    bitmap.SetChangeListener([&] { ++notices; });
+    bitmap.SetPixelFormat(GetParam().target);
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(bitmap.Empty());
+    EXPECT_EQ(bitmap.Width(), 0);
+    EXPECT_EQ(bitmap.Height(), 0);
+    EXPECT_EQ(bitmap.PixelFormat(), GetParam().target);
+    ASSERT_EQ(bitmap.Palette().has_value(), GetParam().palette.has_value());
+    if (GetParam().palette) EXPECT_EQ(colorsOf(*bitmap.Palette()), *GetParam().palette);
+    // Setting the same format again does nothing; back to pfDevice sends no notice.
+    bitmap.SetPixelFormat(GetParam().target);
+    EXPECT_EQ(notices, 1);
+    bitmap.SetPixelFormat(pfDevice);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(bitmap.PixelFormat(), pfDevice);
+    EXPECT_TRUE(bitmap.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, EmptyConversion,
+                         testing::Values(EmptyCase{"pf1bit", pf1bit, std::nullopt},
+                                         EmptyCase{"pf4bit", pf4bit, kSixteen},
+                                         EmptyCase{"pf8bit", pf8bit, kHalftone},
+                                         EmptyCase{"pf15bit", pf15bit, std::nullopt},
+                                         EmptyCase{"pf16bit", pf16bit, std::nullopt},
+                                         EmptyCase{"pf24bit", pf24bit, std::nullopt},
+                                         EmptyCase{"pf32bit", pf32bit, std::nullopt}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(EmptyConversion, ReadsTheLastConversionsFormat) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf4bit);
+    bitmap.SetPixelFormat(pf24bit);
+    EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
+    EXPECT_EQ(colorsOf(*bitmap.Palette()), kSixteen) << "pf24bit keeps the palette it had";
+}
+
+// ---------------------------------------------------------------------------
+// Palettized targets
+
+TEST(ConvertTo4Bit, EveryPixelIsAPaletteColourAndExactColoursStay) {
+    std::vector<TColor> colors = kSixteen;
+    for (int i = 0; i < 200; ++i) colors.push_back(static_cast<TColor>((i * 2654435761u) & 0xFFFFFF));
+    auto bitmap = rgbRow(colors);
+    bitmap->SetPixelFormat(pf4bit);
+    const auto after = allPixels(*bitmap);
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        EXPECT_NE(std::find(kSixteen.begin(), kSixteen.end(), after[i]), kSixteen.end());
+        EXPECT_EQ(isDarkSide(toRGBQuad(after[i])), isDarkSide(toRGBQuad(colors[i]))) << colors[i];
+        if (i < kSixteen.size()) EXPECT_EQ(after[i], colors[i]);
+    }
+}
+
+TEST(ConvertTo8Bit, HalftoneColoursStayAndTheBitmapGetsItsOwnCopyOfThePalette) {
+    auto bitmap = rgbRow(kHalftone);
+    bitmap->SetPixelFormat(pf8bit);
+    EXPECT_EQ(allPixels(*bitmap), kHalftone);
+    EXPECT_NE(bitmap->Palette()->data(), bitmap->Layout().colorTable.data());
+}
+
+TEST(ConvertTo4Bit, FromAnotherTableMatchesByColour) {
+    auto bitmap = TBitmap::CreateIndependent(5, 1, layoutOf(8, kTable));
+    for (int x = 0; x < 5; ++x) bitmap->ScanLine(0)[x] = static_cast<std::uint8_t>(x);
+    bitmap->SetPixelFormat(pf4bit);
+    // yellow stays; (0,0,90) -> navy; (1,2,3) -> black; (200,10,10) -> maroon... or red: nearest dark.
+    const auto after = allPixels(*bitmap);
+    EXPECT_EQ(after[0], 0x00FFFF);
+    EXPECT_EQ(after[1], 0x800000);
+    EXPECT_EQ(after[2], kBlack);
+    EXPECT_EQ(after[3], 0x0000FF);
+    EXPECT_EQ(after[4], 0xFF0000);
+}
+
+TEST(ConvertToPf1bit, AfterPf4bitPixelsAreBlackOrMaroon) {
+    auto bitmap = rgbRow(kSomeColors);
+    bitmap->SetPixelFormat(pf4bit);
+    bitmap->SetPixelFormat(pf1bit);
+    EXPECT_EQ(colorsOf(bitmap->Layout().colorTable), (std::vector<TColor>{kBlack, 0x000080}));
+    const auto after = allPixels(*bitmap);
+    for (std::size_t i = 0; i < kSomeColors.size(); ++i)
+        EXPECT_EQ(after[i], isDarkSide(toRGBQuad(kSomeColors[i])) ? kBlack : 0x000080) << kSomeColors[i];
+    EXPECT_EQ(colorsOf(*bitmap->Palette()), kSixteen);
+}
+
+TEST(ConvertToDevice, OneBitBecomesMonochromeDarkerEntryBlack) {
+    // Table: red (lighter), blue (darker). Index 1 (blue) must become black.
+    auto bitmap = TBitmap::CreateIndependent(4, 1, layoutOf(1, {rgb(255, 0, 0), rgb(0, 0, 255)}));
+    bitmap->ScanLine(0)[0] = 0b01100000;
+    bitmap->SetPixelFormat(pfDevice);
+    EXPECT_EQ(bitmap->StorageKind(), TBitmap::Storage::DeviceMonochrome);
+    EXPECT_EQ(allPixels(*bitmap), (std::vector<TColor>{kWhite, kBlack, kBlack, kWhite}));
+}
+
+// ---------------------------------------------------------------------------
+// The two-colour reduction: pf4bit, pf1bit, pfDevice
+
+void reduce(TBitmap& bitmap) {
+    bitmap.SetPixelFormat(pf4bit);
+    bitmap.SetPixelFormat(pf1bit);
+    bitmap.SetPixelFormat(pfDevice);
+}
+
+// Black exactly when the colour read before was below luma one half.
+const std::vector<TColor> kBoundaryColors{
+    0x000000, 0xFFFFFF, 0x7F7F7F, 0x808080, 0x818181, 0x7E7E7E,
+    toTColor(255, 67, 109),   // luma 128000: light
+    toTColor(255, 67, 108),   // 127886: dark
+    toTColor(0, 173, 232),    // 127999: dark
+    toTColor(0, 173, 233),    // light
+    toTColor(6, 215, 0),      // 127999: dark
+    toTColor(7, 215, 0),      // light
+    0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFF00, 0xFF00FF,
+    0x000080, 0x008000, 0x800000, 0xC0C0C0, 0x010101, 0xFEFEFE};
+
+struct ReductionSource {
+    std::string name;
+    std::function<std::unique_ptr<TBitmap>(const std::vector<TColor>&)> make;
+};
+
+class TwoColorReduction : public testing::TestWithParam<ReductionSource> {};
+
+TEST_P(TwoColorReduction, BlackExactlyBelowTheLumaBoundary) {
+    auto bitmap = GetParam().make(kBoundaryColors);
+    const std::int32_t width = bitmap->Width();
+    const std::int32_t height = bitmap->Height();
+    const auto before = allPixels(*bitmap);
+    int notices = 0;
+    bitmap->SetChangeListener([&] { ++notices; });
+    reduce(*bitmap);
+    EXPECT_EQ(bitmap->PixelFormat(), pfDevice);
+    EXPECT_EQ(bitmap->StorageKind(), TBitmap::Storage::DeviceMonochrome);
+    EXPECT_EQ(bitmap->Width(), width);
+    EXPECT_EQ(bitmap->Height(), height);
+    EXPECT_LE(notices, 3);
+    const auto after = allPixels(*bitmap);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], isDarkSide(toRGBQuad(before[i])) ? kBlack : kWhite) << "colour " << std::hex << before[i];
+    // Again, from the monochrome result: nothing moves.
+    reduce(*bitmap);
+    EXPECT_EQ(allPixels(*bitmap), after);
+}
+
+std::unique_ptr<TBitmap> asLayout(const std::vector<TColor>& colors, DibLayout layout, bool drawn = false) {
+    auto bitmap = TBitmap::CreateIndependent(static_cast<std::int32_t>(colors.size()), 2, layout);
+    std::vector<std::uint8_t> row24(bitmap->Width() * 3);
+    for (std::size_t x = 0; x < colors.size(); ++x) {
+        const RGBQuad q = toRGBQuad(colors[x]);
+        row24[3 * x] = q.blue;
+        row24[3 * x + 1] = q.green;
+        row24[3 * x + 2] = q.red;
+    }
+    for (std::int32_t y = 0; y < 2; ++y) {
+        std::uint8_t* row = bitmap->ScanLine(y);
+        for (std::size_t x = 0; x < colors.size(); ++x) {
+            const RGBQuad q = toRGBQuad(colors[x]);
+            switch (layout.bitCount) {
+            case 24: std::memcpy(row + 3 * x, row24.data() + 3 * x, 3); break;
+            case 32: row[4 * x] = q.blue; row[4 * x + 1] = q.green; row[4 * x + 2] = q.red; break;
+            case 16: {
+                const unsigned v = ((q.red >> 3) << 11) | ((q.green >> 2) << 5) | (q.blue >> 3);
+                row[2 * x] = static_cast<std::uint8_t>(v);
+                row[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+                break;
+            }
+            default: row[x] = static_cast<std::uint8_t>(x);   // 8 bits: the table holds the colours
+            }
+        }
+    }
+    if (drawn) bitmap->PrepareForDrawing();
+    return bitmap;
+}
+
+std::vector<RGBQuad> tableOfColors(const std::vector<TColor>& colors) {
+    std::vector<RGBQuad> table;
+    for (const TColor c : colors) table.push_back(toRGBQuad(c));
+    return table;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, TwoColorReduction,
+    testing::Values(
+        ReductionSource{"bits24", [](const auto& c) { return asLayout(c, DibLayout{}); }},
+        ReductionSource{"bits24_drawn", [](const auto& c) { return asLayout(c, DibLayout{}, true); }},
+        ReductionSource{"bits32", [](const auto& c) { return asLayout(c, layoutOf(32)); }},
+        ReductionSource{"bits16_565", [](const auto& c) { return asLayout(c, fieldsLayout(16, 0xF800, 0x07E0, 0x1F)); }},
+        ReductionSource{"bits8_table", [](const auto& c) { return asLayout(c, layoutOf(8, tableOfColors(c))); }},
+        ReductionSource{"bits8_table_drawn",
+                        [](const auto& c) { return asLayout(c, layoutOf(8, tableOfColors(c)), true); }},
+        ReductionSource{"screen",
+                        [](const auto& c) {
+                            auto b = asLayout(c, DibLayout{});
+                            b->SetPixelFormat(pfDevice);
+                            return b;
+                        }},
+        ReductionSource{"bits4_own_light_table",
+                        [](const auto&) {
+                            // A 4-bit file whose first two entries are both light: pf4bit is skipped
+                            // and pf1bit takes white and yellow; dark pixels still end black.
+                            const std::vector<TColor> colors{0xFFFFFF, 0x00FFFF, 0x000000, 0x7F7F7F, 0x808080,
+                                                             0x0000FF};
+                            auto b = TBitmap::CreateIndependent(6, 1, layoutOf(4, tableOfColors(colors)));
+                            b->ScanLine(0)[0] = 0x01;
+                            b->ScanLine(0)[1] = 0x23;
+                            b->ScanLine(0)[2] = 0x45;
+                            return b;
+                        }},
+        ReductionSource{"bits1_two_dark_colours",
+                        [](const auto&) {
+                            auto b = TBitmap::CreateIndependent(4, 1, layoutOf(1, {rgb(255, 0, 0), rgb(0, 0, 255)}));
+                            b->ScanLine(0)[0] = 0b01100000;
+                            return b;
+                        }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(TwoColorReduction, OfAnEmptyBitmapLeavesItEmptyReadingDevice) {
+    TBitmap bitmap;
+    reduce(bitmap);
+    EXPECT_TRUE(bitmap.Empty());
+    EXPECT_EQ(bitmap.PixelFormat(), pfDevice);
+}
+
+}  // namespace
+}  // namespace tessarine
