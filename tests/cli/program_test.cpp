@@ -1,0 +1,266 @@
+// The built tessarine-cli as a user runs it: standard output bytes, the message on
+// standard error, the exit status and the files it writes (or does not).
+
+#include "support/bmp_writer.h"
+#include "support/metafile_writer.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tessarine {
+namespace {
+
+using namespace test_support;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the program in `folder` with exactly these arguments (no shell in between).
+CliRun runCli(const TempDir& folder, const std::vector<std::string>& args) {
+    const std::string outPath = folder.file(".stdout");
+    const std::string errPath = folder.file(".stderr");
+    std::vector<char*> argv;
+    std::string program = TESSARINE_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    CliRun r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(outPath);
+    r.err = slurp(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+    return r;
+}
+
+// 8 x 8: the top-left quarter black, the rest white; default steps make 2 x 2 cells.
+std::vector<std::uint8_t> quarterPicture() {
+    BmpSpec s;
+    s.width = 8;
+    s.height = 8;
+    s.pixels = PackRows(8, 8, 24, false, [](int x, int y) { return x < 4 && y < 4 ? 0u : 0xFFFFFFu; });
+    return BuildBmp(s);
+}
+
+// 3 x 2 in distinct colours, for checking decoded pixels through --ppm.
+std::vector<std::uint8_t> colourPicture() {
+    BmpSpec s;
+    s.width = 3;
+    s.height = 2;
+    s.pixels = PackRows(3, 2, 24, false, [](int x, int y) { return 0x102030u * (x + 1) + 0x070007u * y; });
+    return BuildBmp(s);
+}
+
+std::string ppmOf(int width, int height, const std::vector<std::uint8_t>& rgb) {
+    return "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + std::string(rgb.begin(), rgb.end());
+}
+
+class CliProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFileBytes(dir.file("quarter.bmp"), quarterPicture());
+        WriteFileBytes(dir.file("colour.bmp"), colourPicture());
+    }
+    CliRun run(const std::vector<std::string>& args) { return runCli(dir, args); }
+    bool exists(const std::string& name) { return std::filesystem::exists(dir.path() / name); }
+    TempDir dir;
+};
+
+// ---------------------------------------------------------------------------
+// Output bytes.
+
+TEST_F(CliProgram, DefaultsGiveTheSaveBytesOfOneGenerate) {
+    const CliRun r = run({"quarter.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "* \r\n  \r\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliProgram, StepsAndStringsAreUsedAsGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    for (const Case& c : {Case{{"-x", "2", "-y", "4", "-f", "#", "-b", ".", "quarter.bmp"}, "##..\r\n....\r\n"},
+                          Case{{"--step-x=$4", "--step-y", "  4", "--fg=", "--bg=ab", "quarter.bmp"}, "ab\r\nabab\r\n"},
+                          Case{{"-f", "-b", "-b", "-x", "quarter.bmp"}, "-b-x\r\n-x-x\r\n"},
+                          Case{{"-x", "100", "quarter.bmp"}, "\r\n\r\n"},
+                          Case{{"-y", "100", "quarter.bmp"}, ""}}) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args.front();
+    }
+}
+
+TEST_F(CliProgram, LfEndsLinesWithLf) {
+    EXPECT_EQ(run({"--lf", "quarter.bmp"}).out, "* \n  \n");
+}
+
+TEST_F(CliProgram, OutputFileGetsTheTextAndReplacesAnOldOne) {
+    WriteFileBytes(dir.file("out.txt"), std::vector<std::uint8_t>(100, 'z'));
+    const CliRun r = run({"-o", "out.txt", "quarter.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(slurp(dir.file("out.txt")), "* \r\n  \r\n");
+    EXPECT_EQ(run({"--output", dir.file("new.txt"), "--lf", "quarter.bmp"}).status, 0);
+    EXPECT_EQ(slurp(dir.file("new.txt")), "* \n  \n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".out.txt."), std::string::npos) << "temporary file left";
+}
+
+TEST_F(CliProgram, PpmShowsTheDecodedPixels) {
+    const CliRun r = run({"--no-text", "--ppm", "p.ppm", "colour.bmp"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "") << "--no-text writes no text";
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const std::uint32_t v = 0x102030u * (x + 1) + 0x070007u * y;
+            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                                   static_cast<std::uint8_t>(v)});
+        }
+    EXPECT_EQ(slurp(dir.file("p.ppm")), ppmOf(3, 2, rgb));
+}
+
+TEST_F(CliProgram, PpmAfterGenerateShowsTheReducedPicture) {
+    const CliRun r = run({"--ppm", "p.ppm", "quarter.bmp"});
+    EXPECT_EQ(r.out, "* \r\n  \r\n");
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) rgb.insert(rgb.end(), 3, x < 4 && y < 4 ? 0 : 255);
+    EXPECT_EQ(slurp(dir.file("p.ppm")), ppmOf(8, 8, rgb));
+}
+
+TEST_F(CliProgram, DepthIsSetBeforeGenerating) {
+    // 15 sets the 16-bit format, as the menu item does: the same pixels as 16.
+    ASSERT_EQ(run({"-d", "15", "--no-text", "--ppm", "d15.ppm", "colour.bmp"}).status, 0);
+    ASSERT_EQ(run({"-d", "16", "--no-text", "--ppm", "d16.ppm", "colour.bmp"}).status, 0);
+    ASSERT_EQ(run({"-d", "32", "--no-text", "--ppm", "d32.ppm", "colour.bmp"}).status, 0);
+    EXPECT_EQ(slurp(dir.file("d15.ppm")), slurp(dir.file("d16.ppm")));
+    EXPECT_NE(slurp(dir.file("d15.ppm")), slurp(dir.file("d32.ppm")));
+    // A 1-bit picture has two colours left.
+    ASSERT_EQ(run({"--depth=1", "--no-text", "--ppm", "d1.ppm", "quarter.bmp"}).status, 0);
+    const std::string ppm = slurp(dir.file("d1.ppm"));
+    EXPECT_EQ(ppm.substr(0, 11), "P6\n8 8\n255\n");
+    EXPECT_EQ(run({"-d", "device", "quarter.bmp"}).out, "* \r\n  \r\n");
+}
+
+TEST_F(CliProgram, IconLoadsAsAnEmptyPicture) {
+    WriteFileBytes(dir.file("a.ico"), BuildIcon(1));
+    const CliRun r = run({"--ppm", "e.ppm", "a.ico"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(slurp(dir.file("e.ppm")), "P6\n0 0\n255\n");
+}
+
+TEST_F(CliProgram, HelpAndVersionGoToStandardOutput) {
+    const CliRun help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: tessarine-cli"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const CliRun version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tessarine-cli 0.1\n");
+}
+
+// ---------------------------------------------------------------------------
+// Failures: one line on standard error as the error box shows it, status 1,
+// nothing on standard output and no file written.
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;   // "%D" stands for the test folder
+};
+
+class CliFailures : public CliProgram, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CliFailures, PrintTheBoxMessageAndWriteNothing) {
+    const FailureCase& c = GetParam();
+    WriteFileBytes(dir.file("old.txt"), {'o', 'l', 'd'});
+    WriteFileBytes(dir.file("bad.bmp"), {'M', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"-o", "old.txt", "--ppm", "new.ppm"});
+    const auto withFolder = [&](std::string text) {
+        if (const auto at = text.find("%D"); at != std::string::npos) text.replace(at, 2, dir.path().string());
+        return text;
+    };
+    for (std::string& arg : args) arg = withFolder(arg);
+    const std::string message = withFolder(c.message);
+    const CliRun r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(slurp(dir.file("old.txt")), "old");
+    EXPECT_FALSE(exists("new.ppm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFailures,
+    ::testing::Values(
+        FailureCase{"missing_file", {"missing.bmp"}, "Cannot open file missing.bmp."},
+        FailureCase{"missing_file_full_path", {"%D/missing.bmp"}, "Cannot open file %D/missing.bmp."},
+        FailureCase{"unknown_extension", {"photo.jpg"}, "Unknown picture file extension (.jpg)"},
+        FailureCase{"no_extension", {"photo"}, "Unknown picture file extension (.)"},
+        FailureCase{"bad_bitmap", {"bad.bmp"}, "Bitmap image is not valid."},
+        FailureCase{"bad_step", {"-x", "abc", "quarter.bmp"}, "'abc' is not a valid integer value."},
+        FailureCase{"zero_step", {"-y", "0", "quarter.bmp"}, "Division by zero."},
+        FailureCase{"zero_step_x", {"-x", "0", "quarter.bmp"}, "Division by zero."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliProgram, UnwritableOutputFails) {
+    const CliRun r = run({"-o", "no/such/folder/out.txt", "quarter.bmp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Cannot create file no/such/folder/out.txt.\n");
+    EXPECT_EQ(r.out, "");
+    std::filesystem::create_directory(dir.path() / "folder.txt");
+    const CliRun onFolder = run({"-o", "folder.txt", "--ppm", "p.ppm", "quarter.bmp"});
+    EXPECT_EQ(onFolder.status, 1);
+    EXPECT_EQ(onFolder.err, "Cannot create file folder.txt.\n");
+    EXPECT_FALSE(exists("p.ppm"));
+}
+
+TEST_F(CliProgram, BadUsageExitsWith2AndAUsageMessage) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"--bogus", "quarter.bmp"}, {"quarter.bmp", "-x"}, {"-d", "12", "quarter.bmp"}, {"a.bmp", "b.bmp"}}) {
+        const CliRun r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("tessarine-cli: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("Usage: tessarine-cli"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace tessarine
