@@ -65,11 +65,15 @@ int main(int argc, char **argv) {
     if (i + 1 >= argc) return usage();
     char **command = argv + i + 1;
 
-    // SIGCHLD stays blocked so that sigtimedwait() can wait for it with the timeout.
-    sigset_t child_set;
-    sigemptyset(&child_set);
-    sigaddset(&child_set, SIGCHLD);
-    sigprocmask(SIG_BLOCK, &child_set, nullptr);
+    // These stay blocked so that sigtimedwait() can wait for the child with the timeout, and so
+    // that an interrupt reaches the child's own session too instead of leaving it running.
+    sigset_t wait_set;
+    sigemptyset(&wait_set);
+    sigaddset(&wait_set, SIGCHLD);
+    sigaddset(&wait_set, SIGINT);
+    sigaddset(&wait_set, SIGTERM);
+    sigaddset(&wait_set, SIGHUP);
+    sigprocmask(SIG_BLOCK, &wait_set, nullptr);
 
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
@@ -81,7 +85,7 @@ int main(int argc, char **argv) {
     if (pid == 0) {
         // A session of its own, so that a timeout ends a whole pipeline at once.
         setsid();
-        sigprocmask(SIG_UNBLOCK, &child_set, nullptr);
+        sigprocmask(SIG_UNBLOCK, &wait_set, nullptr);
         if (!redirect(0, "/dev/null", O_RDONLY) || !redirect(1, out_path, O_WRONLY | O_CREAT | O_TRUNC) ||
             !redirect(2, err_path, O_WRONLY | O_CREAT | O_TRUNC))
             _exit(126);
@@ -90,8 +94,10 @@ int main(int argc, char **argv) {
     }
 
     bool timed_out = false;
-    if (timeout > 0) {
-        for (;;) {
+    int interrupted = 0;
+    for (;;) {
+        int sig = 0;
+        if (timeout > 0) {
             const double left = timeout - seconds_since(start);
             if (left <= 0) {
                 timed_out = true;
@@ -100,11 +106,18 @@ int main(int argc, char **argv) {
             timespec wait_for{};
             wait_for.tv_sec = static_cast<time_t>(left);
             wait_for.tv_nsec = static_cast<long>((left - static_cast<double>(wait_for.tv_sec)) * 1e9);
-            if (sigtimedwait(&child_set, nullptr, &wait_for) == SIGCHLD) break;
-            if (errno != EAGAIN && errno != EINTR) break;
+            sig = sigtimedwait(&wait_set, nullptr, &wait_for);
+        } else {
+            sig = sigwaitinfo(&wait_set, nullptr);
         }
-        if (timed_out) kill(-pid, SIGKILL);
+        if (sig == SIGCHLD) break;
+        if (sig > 0) {
+            interrupted = sig;
+            break;
+        }
+        if (errno != EAGAIN && errno != EINTR) break;
     }
+    if (timed_out || interrupted) kill(-pid, SIGKILL);
     int status = 0;
     rusage use{};
     while (wait4(pid, &status, 0, &use) < 0) {
@@ -114,7 +127,8 @@ int main(int argc, char **argv) {
         }
     }
     const double elapsed = seconds_since(start);
-    if (timed_out) kill(-pid, SIGKILL);  // members of a pipeline that outlived their shell
+    if (timed_out || interrupted) kill(-pid, SIGKILL);  // members of a pipeline that outlived their shell
+    if (interrupted) return 128 + interrupted;
 
     char verdict[32];
     if (timed_out)
