@@ -38,13 +38,18 @@ void writeWholeFile(const QString& path, std::string_view bytes) {
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) cannotCreate(path);
 
+    // A write that stops part way (a full disk, a file size limit) returns
+    // the bytes it did write, without an error.
     const auto size = static_cast<qint64>(bytes.size());
-    if (size > 0 && file.write(bytes.data(), size) != size) {
+    const bool written = size == 0 || file.write(bytes.data(), size) == size;
+    // commit() would flush the buffer itself, but it ignores a failed flush and
+    // puts a cut-off file in the target's place (Qt 6.4): flush first.
+    if (!written || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         writeFailed();
     }
-    // commit() flushes, renames over the target, and removes the temporary
-    // file itself when either fails.
+    // commit() renames over the target; when that fails it removes the
+    // temporary file itself.
     if (!file.commit()) writeFailed();
 }
 
