@@ -6,6 +6,7 @@
 #include "conversion/messages.h"
 #include "file_dialogs.h"
 #include "main_form.h"
+#include "text_file_writer.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -21,9 +22,13 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_ui::ErrorRecorder;
 
@@ -99,6 +104,41 @@ private:
     bool ok_ = false;
 };
 
+// What writeWholeFile ended with, as a process exit status.
+enum WriteOutcome { kWritten = 0, kCannotCreate = 1, kWriteError = 2, kOtherFailure = 3 };
+
+int writeOutcome(const QString& path, std::string_view bytes) {
+    try {
+        ui::writeWholeFile(path, bytes);
+        return kWritten;
+    } catch (const tessarine::Error& error) {
+        if (error.message() ==
+            tessarine::messages::format(tessarine::messages::kCannotCreateFile, path.toStdString()))
+            return kCannotCreate;
+        if (error.message() == tessarine::messages::kStreamWriteError) return kWriteError;
+    } catch (...) {
+    }
+    return kOtherFailure;
+}
+
+// Runs `body` without an administrator's rights, which would override every
+// permission: directly for an ordinary user, else in a child process that
+// has become the user "nobody". Returns the body's result (-1: could not run).
+int runUnprivileged(const std::function<int()>& body) {
+    if (::geteuid() != 0) return body();
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) return -1;
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 100) return -1;
+    return WEXITSTATUS(status);
+}
+
 }  // namespace
 
 class TextCommandsTest : public QObject {
@@ -114,6 +154,8 @@ private Q_SLOTS:
     void saveUsesTheNameAsTyped();
     void saveInTheNarrowCodePage_data();
     void saveInTheNarrowCodePage();
+    void fileNamesAndTheCodePage_data();
+    void fileNamesAndTheCodePage();
     void rememberedFileName();
     void cancelledDialogChangesNothing();
     void cannotCreateFile_data();
@@ -123,6 +165,8 @@ private Q_SLOTS:
     void permissions_data();
     void permissions();
     void saveThroughASymbolicLink();
+    void writeWithoutAdministratorRights_data();
+    void writeWithoutAdministratorRights();
 
     void saveDialogSettings();
     void saveDialogRemembersConfirmedNames();
@@ -266,6 +310,38 @@ void TextCommandsTest::saveInTheNarrowCodePage() {
     form_->S1->trigger();
     QVERIFY(errors.shown.isEmpty());
     QCOMPARE(readAll(path(QStringLiteral("chinese.txt"))), expected);
+}
+
+// The file goes under the name exactly as chosen; the message shows the name
+// in the narrow code page, "?" for what it cannot hold.
+void TextCommandsTest::fileNamesAndTheCodePage_data() {
+    QTest::addColumn<QByteArray>("codeset");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shownName");  // null: saved without a message
+    QTest::newRow("GB18030, Chinese name") << QByteArray("GB18030") << "文本.txt" << QString();
+    QTest::newRow("Latin-1 cannot hold the name") << QByteArray("ISO-8859-1") << "文本.txt" << QString();
+    QTest::newRow("GB18030, missing folder") << QByteArray("GB18030") << "缺/out.txt" << "缺/out.txt";
+    QTest::newRow("Latin-1, missing folder") << QByteArray("ISO-8859-1") << "缺/out.txt" << "?/out.txt";
+}
+
+void TextCommandsTest::fileNamesAndTheCodePage() {
+    QFETCH(QByteArray, codeset);
+    QFETCH(QString, name);
+    QFETCH(QString, shownName);
+    ErrorRecorder errors;
+    ui::codepage::setCodesetOverride(codeset);
+    generate();
+    answerSaveDialog(path(name));
+    form_->S1->trigger();
+    if (shownName.isNull()) {
+        QVERIFY(errors.shown.isEmpty());
+        QCOMPARE(entries(dir_->path()), QStringList{name});
+        QCOMPARE(readAll(path(name)), QByteArray("* \r\n* \r\n"));
+    } else {
+        QCOMPARE(errors.shown.size(), 1);
+        QCOMPARE(errors.shown[0].second, cannotCreateText(path(shownName)));
+        QCOMPARE(entries(dir_->path()), QStringList());
+    }
 }
 
 // --- the remembered file name ------------------------------------------------------
@@ -420,6 +496,45 @@ void TextCommandsTest::saveThroughASymbolicLink() {
     QVERIFY(errors.shown.isEmpty());
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readAll(real), QByteArray("* \r\n* \r\n"));
+}
+
+void TextCommandsTest::writeWithoutAdministratorRights_data() {
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");  // -1: no file yet
+    QTest::addColumn<bool>("othersFile");  // the file is not the writer's own (needs an administrator to set up)
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("new file, folder without the right to write") << 0555 << -1 << false << int(kCannotCreate);
+    QTest::newRow("read-only file") << 0755 << 0444 << false << int(kCannotCreate);
+    QTest::newRow("another user's file") << 0777 << 0644 << true << int(kCannotCreate);
+    // No temporary file can go beside it, so it is written in place.
+    QTest::newRow("writable file, folder without the right to write") << 0555 << 0666 << false << int(kWritten);
+}
+
+void TextCommandsTest::writeWithoutAdministratorRights() {
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, othersFile);
+    QFETCH(int, outcome);
+    if (othersFile && ::geteuid() != 0) QSKIP("needs a file owned by another user");
+    const QString folder = path(QStringLiteral("folder"));
+    const QString target = folder + QStringLiteral("/out.txt");
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
+    if (fileMode >= 0) {
+        writeFile(target, "old content");
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(fileMode)), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(dir_->path()).constData(), mode_t(0755)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+    const int result = runUnprivileged([&] { return writeOutcome(target, "new\r\n"); });
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(0755)), 0);
+    QCOMPARE(result, outcome);
+    if (outcome == kWritten) {
+        QCOMPARE(readAll(target), QByteArray("new\r\n"));
+        QCOMPARE(modeOf(target), mode_t(fileMode));
+    } else if (fileMode >= 0) {
+        QCOMPARE(readAll(target), QByteArray("old content"));
+    }
+    QCOMPARE(entries(folder), fileMode >= 0 ? QStringList{QStringLiteral("out.txt")} : QStringList());
 }
 
 // --- the save dialog itself ---------------------------------------------------------
