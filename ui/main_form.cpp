@@ -10,6 +10,7 @@
 #include "picture_view.h"
 #include "resources_init.h"
 #include "splitter.h"
+#include "tool_bar.h"
 #include "tooltip_style.h"
 #include "up_down.h"
 
@@ -137,7 +138,7 @@ QWidget* TForm1::addToolSeparator(const char* name) {
 }
 
 void TForm1::createToolBar() {
-    ToolBar1 = new QToolBar(centralWidget());
+    ToolBar1 = new ui::EdgedToolBar(centralWidget());
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);

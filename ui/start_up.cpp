@@ -1,0 +1,41 @@
+#include "start_up.h"
+
+#include "app_title.h"
+#include "resources_init.h"
+#include "tooltip_style.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+namespace ui {
+
+Windows startUp(QApplication& app, const QString& programFile) {
+    initResources();
+    QApplication::setApplicationName(applicationTitle(programFile));
+    QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessarine.png")));
+    // Form1 is the main window: closing it (which hides the about box) leaves
+    // no window open, and the program ends.
+    QApplication::setQuitOnLastWindowClosed(true);
+    installTooltipTiming(app);
+
+    Windows windows;
+    windows.form1 = std::make_unique<TForm1>();
+    windows.form2 = std::make_unique<TForm2>();
+    windows.form1->setAboutBox(windows.form2.get());
+
+    TForm1& form1 = *windows.form1;
+    form1.show();
+    // Centred with its frame, whose size is known once the window is shown.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = form1.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        form1.move(frame.topLeft());
+    }
+    form1.activateWindow();
+    form1.memo()->setFocus();
+    return windows;
+}
+
+}  // namespace ui

@@ -1,0 +1,24 @@
+#pragma once
+// The program's start-up, apart from the event loop: the application's title,
+// version and icon, the main window (with its FormCreate), the about box
+// hidden, the main window shown centred with the focus in Memo1.
+
+#include "about_form.h"
+#include "main_form.h"
+
+#include <QString>
+
+#include <memory>
+
+class QApplication;
+
+namespace ui {
+
+struct Windows {
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+};
+
+Windows startUp(QApplication& app, const QString& programFile);
+
+}  // namespace ui
