@@ -58,6 +58,7 @@ private Q_SLOTS:
     void generateAppends_data();
     void generateAppends();
     void generateKeepsUserEdits();
+    void generateIsOneEditStep();
     void generateSettingsGoThroughTheCodePage_data();
     void generateSettingsGoThroughTheCodePage();
     void generateFailureIsReported_data();
@@ -395,6 +396,17 @@ void MainFormTest::generateKeepsUserEdits() {
     QTest::keyClicks(form_->memo(), QStringLiteral("typed"));
     form_->N4->trigger();
     QCOMPARE(form_->memo()->toPlainText(), QStringLiteral("*\ntyped\n*"));
+}
+
+// All lines of one run go in as one edit: a single undo takes them all back.
+void MainFormTest::generateIsOneEditStep() {
+    form_->memo()->setPlainText(QStringLiteral("before"));
+    form_->picture().Assign(testing_ui::makeBitmap(8, 40, [](int x, int y) { return (x + y) % 3 == 0; }));
+    form_->N4->trigger();
+    QCOMPARE(form_->memo()->document()->blockCount(), 11);
+    QVERIFY(form_->memo()->document()->isUndoAvailable());
+    form_->memo()->undo();
+    QCOMPARE(form_->memo()->toPlainText(), QStringLiteral("before"));
 }
 
 void MainFormTest::generateSettingsGoThroughTheCodePage_data() {
