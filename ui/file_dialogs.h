@@ -38,11 +38,17 @@ private:
 };
 
 // Plain Qt file dialogs.
+// Defined in open_picture_dialog.cpp: the dialog with the picture preview. It
+// starts with the file name and the file type returned last (for the run).
 class QtOpenPictureDialog final : public OpenPictureDialog {
     Q_OBJECT
 public:
     using OpenPictureDialog::OpenPictureDialog;
     std::optional<QString> execute(QWidget* owner) override;
+
+private:
+    QString fileName_;
+    QString nameFilter_;
 };
 
 // Defined in save_dialog.cpp.

@@ -164,5 +164,8 @@ private:
     QString lastPictureFileName_;
     QLabel* statusPanel_ = nullptr;  // the status bar's one simple text panel
     QActionGroup* depthGroup_ = nullptr;
+    // The colour-depth item the commands checked last (null: Device1, as
+    // designed); a failed conversion puts the check back there.
+    QPointer<QAction> depthChecked_;
     QPointer<TForm2> aboutBox_;
 };

@@ -6,9 +6,78 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace ui {
+
+QImage imageOfBitmap(const tessarine::TBitmap& bitmap) {
+    if (bitmap.Empty() || bitmap.Width() <= 0 || bitmap.Height() <= 0) return {};
+    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    if (image.isNull()) return {};  // no memory for the copy
+    std::vector<tessarine::TColor> row(static_cast<size_t>(bitmap.Width()));
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        bitmap.ReadRow(y, row.data());
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const auto c = static_cast<std::uint32_t>(row[size_t(x)]);
+            // TColor is 0x00BBGGRR, QRgb 0xAARRGGBB.
+            out[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+        }
+    }
+    return image;
+}
+
+namespace {
+
+// The source pixels [first, last) that destination pixel `i` of `to` covers
+// when `from` pixels are spread over `to`: at least the nearest one.
+struct Span { int first; int last; };
+Span coveredBy(int i, int from, int to) {
+    const auto first = static_cast<int>(std::int64_t{i} * from / to);
+    const auto last = static_cast<int>(std::int64_t{i + 1} * from / to);
+    return {first, last > first ? last : first + 1};
+}
+
+constexpr QRgb kOpaqueBlack = 0xFF000000u;
+
+}  // namespace
+
+QImage scaleWithoutSmoothing(const QImage& source, const QSize& size, bool keepBlack) {
+    if (source.isNull() || size.isEmpty()) return {};
+    const QImage src = source.format() == QImage::Format_RGB32 ? source
+                                                                : source.convertToFormat(QImage::Format_RGB32);
+    QImage out(size, QImage::Format_RGB32);
+    if (out.isNull()) return {};
+    const int sw = src.width();
+    const int sh = src.height();
+    std::vector<Span> columns(static_cast<size_t>(size.width()));
+    for (int x = 0; x < size.width(); ++x) columns[size_t(x)] = coveredBy(x, sw, size.width());
+    // Per destination row: which source columns hold a black pixel in the rows it covers.
+    std::vector<std::uint8_t> blackInColumn(keepBlack ? static_cast<size_t>(sw) : 0);
+    for (int y = 0; y < size.height(); ++y) {
+        const Span rows = coveredBy(y, sh, size.height());
+        const auto* nearest = reinterpret_cast<const QRgb*>(src.constScanLine(rows.first));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (!keepBlack) {
+            for (int x = 0; x < size.width(); ++x) line[x] = nearest[columns[size_t(x)].first];
+            continue;
+        }
+        std::fill(blackInColumn.begin(), blackInColumn.end(), std::uint8_t{0});
+        for (int sy = rows.first; sy < rows.last; ++sy) {
+            const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+            for (int sx = 0; sx < sw; ++sx) blackInColumn[size_t(sx)] |= (row[sx] | kOpaqueBlack) == kOpaqueBlack;
+        }
+        for (int x = 0; x < size.width(); ++x) {
+            const Span span = columns[size_t(x)];
+            bool black = false;
+            for (int sx = span.first; sx < span.last && !black; ++sx) black = blackInColumn[size_t(sx)] != 0;
+            line[x] = black ? kOpaqueBlack : nearest[span.first];
+        }
+    }
+    return out;
+}
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -40,44 +109,42 @@ const QImage& PictureView::image() {
     return image_;
 }
 
+const QImage& PictureView::scaledImage(const QSize& size) {
+    const QImage& natural = image();
+    if (natural.isNull() || natural.size() == size) return natural;
+    if (scaled_.size() != size) scaled_ = scaleWithoutSmoothing(natural, size, monochrome_);
+    return scaled_;
+}
+
 // Only a bitmap is drawn: an empty picture, an icon or a metafile paint nothing.
 void PictureView::rebuild() {
     dirty_ = false;
     image_ = QImage();
+    scaled_ = QImage();
+    monochrome_ = false;
     if (!picture_ || !dynamic_cast<const tessarine::TBitmap*>(picture_->Graphic())) return;
     rebuilding_ = true;
     struct Reset { bool& flag; ~Reset() { flag = false; } } reset{rebuilding_};
     tessarine::TBitmap& bitmap = picture_->Bitmap();  // a bitmap: returned as it is
     if (bitmap.Empty() || bitmap.Width() <= 0 || bitmap.Height() <= 0) return;
     bitmap.PrepareForDrawing();
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-    if (image.isNull()) return;  // no memory for the copy: the pane stays blank
-    std::vector<tessarine::TColor> row(static_cast<size_t>(bitmap.Width()));
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        bitmap.ReadRow(y, row.data());
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < bitmap.Width(); ++x) {
-            const auto c = static_cast<std::uint32_t>(row[size_t(x)]);
-            // TColor is 0x00BBGGRR, QRgb 0xAARRGGBB.
-            out[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-        }
-    }
-    image_ = std::move(image);
+    monochrome_ = bitmap.BitCount() == 1;
+    image_ = imageOfBitmap(bitmap);
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
     // A failure while taking the pixels leaves the pane blank; painting is no
     // command, so there is nothing to report it to.
+    const QImage* shown = nullptr;
     try {
-        if (dirty_) rebuild();
+        shown = stretch_ ? &scaledImage(size()) : &image();
     } catch (...) {
         image_ = QImage();
+        scaled_ = QImage();
     }
-    if (image_.isNull()) return;
+    if (!shown || shown->isNull()) return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (stretch_) painter.drawImage(rect(), image_);
-    else painter.drawImage(0, 0, image_);
+    painter.drawImage(0, 0, *shown);
 }
 
 void PictureView::mouseMoveEvent(QMouseEvent* event) {

@@ -5,9 +5,19 @@
 #include <QImage>
 #include <QWidget>
 
-namespace tessarine { class TPicture; }
+namespace tessarine { class TBitmap; class TPicture; }
 
 namespace ui {
+
+// The bitmap's pixels as pixel reads give them, one opaque QImage pixel each;
+// a null image for an empty bitmap or when there is no memory for the copy.
+QImage imageOfBitmap(const tessarine::TBitmap& bitmap);
+
+// Scales `source` to `size` by repeating or dropping whole pixels, never
+// blending. With `keepBlack`, a pixel drawn smaller is black when any source
+// pixel it covers is black, so thin black lines of a monochrome picture
+// survive a reduction (the other pixels take the nearest source pixel).
+QImage scaleWithoutSmoothing(const QImage& source, const QSize& size, bool keepBlack);
 
 class PictureView final : public QWidget {
     Q_OBJECT
@@ -27,6 +37,9 @@ public:
 
     // The image painting would use (rebuilt when marked dirty); for tests.
     const QImage& image();
+    // The image as drawn stretched to `size`; kept until the picture changes or
+    // another size is asked for, so repainting at one size scales only once.
+    const QImage& scaledImage(const QSize& size);
 
 Q_SIGNALS:
     void mouseMoved(Qt::KeyboardModifiers modifiers, QPoint position);
@@ -42,7 +55,9 @@ private:
     bool stretch_ = false;
     bool dirty_ = true;
     bool rebuilding_ = false;
+    bool monochrome_ = false;  // one bit per pixel: reductions keep black
     QImage image_;
+    QImage scaled_;
 };
 
 }  // namespace ui

@@ -1,0 +1,208 @@
+#include "picture_preview.h"
+
+#include "code_page.h"
+#include "conversion/bitmap.h"
+#include "picture_view.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace ui {
+namespace {
+
+const QString kPictureCaption = QStringLiteral("Picture:");
+const QString kSizeCaption = QStringLiteral(" (%1x%2)");
+const QString kNoPicture = QStringLiteral("(None)");
+const QString kPreviewTitle = QStringLiteral("Preview");
+constexpr QSize kFrameMinimum(150, 150);
+constexpr int kPanelWidth = 180;
+constexpr int kScreenDpi = 96;
+
+std::int32_t le32(const QByteArray& bytes, int at) {
+    return qFromLittleEndian<std::int32_t>(bytes.constData() + at);
+}
+std::int16_t le16(const QByteArray& bytes, int at) {
+    return qFromLittleEndian<std::int16_t>(bytes.constData() + at);
+}
+
+// A metafile's size in screen pixels, from the header the reader has already
+// accepted: an enhanced metafile's frame is in 0.01 mm, a placeable Windows
+// metafile's bounding box in units of which `inch` make an inch.
+QSize metafileSize(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray head = file.read(56);
+    if (head.size() >= 40 && le32(head, 0) == 1 && static_cast<std::uint32_t>(le32(head, 40)) == 0x464D4520u) {
+        const std::int64_t w = std::int64_t{le32(head, 32)} - le32(head, 24);
+        const std::int64_t h = std::int64_t{le32(head, 36)} - le32(head, 28);
+        return QSize(int(std::clamp<std::int64_t>(w * kScreenDpi / 2540, 0, 1 << 20)),
+                     int(std::clamp<std::int64_t>(h * kScreenDpi / 2540, 0, 1 << 20)));
+    }
+    if (head.size() >= 22) {
+        const int inch = static_cast<std::uint16_t>(le16(head, 14));
+        if (inch == 0) return {};
+        const int w = std::abs(int(le16(head, 10)) - le16(head, 6));
+        const int h = std::abs(int(le16(head, 12)) - le16(head, 8));
+        return QSize(w * kScreenDpi / inch, h * kScreenDpi / inch);
+    }
+    return {};
+}
+
+}  // namespace
+
+QRect previewRect(const QSize& picture, const QRect& area) {
+    if (picture.isEmpty() || area.isEmpty()) return {};
+    QSize drawn = picture;
+    if (picture.width() > area.width() || picture.height() > area.height()) {
+        // Whichever side is tighter decides; 64-bit products, as pictures may be huge.
+        const std::int64_t pw = picture.width(), ph = picture.height();
+        if (pw * area.height() > ph * area.width())
+            drawn = QSize(area.width(), int(std::max<std::int64_t>(1, ph * area.width() / pw)));
+        else
+            drawn = QSize(int(std::max<std::int64_t>(1, pw * area.height() / ph)), area.height());
+    }
+    const QPoint topLeft(area.x() + (area.width() - drawn.width()) / 2,
+                         area.y() + (area.height() - drawn.height()) / 2);
+    return QRect(topLeft, drawn);
+}
+
+// --- the frame ------------------------------------------------------------------
+
+PreviewFrame::PreviewFrame(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("PreviewFrame"));
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setMinimumSize(kFrameMinimum);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void PreviewFrame::setImage(const QImage& image) {
+    image_ = image;
+    update();
+}
+
+QRect PreviewFrame::pictureRect() const { return previewRect(image_.size(), contentsRect()); }
+
+void PreviewFrame::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    if (image_.isNull()) {
+        painter.drawText(contentsRect(), Qt::AlignCenter, kNoPicture);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(pictureRect(), image_);
+}
+
+// --- the window -----------------------------------------------------------------
+
+PreviewWindow::PreviewWindow(const QImage& image, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PreviewWindow"));
+    setWindowTitle(kPreviewTitle);
+    setSizeGripEnabled(true);
+    auto* label = new QLabel(this);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(QPixmap::fromImage(image));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(label);
+    scroll->setWidgetResizable(true);
+    scroll->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    // Large enough for the picture, but never beyond three quarters of the screen.
+    QSize wanted = image.size() + QSize(4, 4);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableSize() * 3 / 4);
+    resize(wanted.expandedTo(QSize(160, 120)));
+}
+
+// --- the panel ------------------------------------------------------------------
+
+PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PicturePreview"));
+    setFixedWidth(kPanelWidth);
+    caption_ = new QLabel(kPictureCaption, this);
+    caption_->setObjectName(QStringLiteral("PreviewCaption"));
+    button_ = new QToolButton(this);
+    button_->setObjectName(QStringLiteral("PreviewButton"));
+    button_->setToolTip(kPreviewTitle);
+    button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    button_->setEnabled(false);
+    frame_ = new PreviewFrame(this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(caption_, 1);
+    top->addWidget(button_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(frame_, 1);
+    connect(button_, &QToolButton::clicked, this, &PicturePreview::openPreviewWindow);
+}
+
+void PicturePreview::clear() {
+    picture_.Assign(nullptr);
+    loaded_ = false;
+    size_ = QSize();
+    frame_->setImage(QImage());
+    updateCaption();
+}
+
+void PicturePreview::showFile(const QString& fileName) {
+    clear();
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
+    try {
+        picture_.LoadFromFile(codepage::toNarrow(fileName));
+        showLoadedGraphic(fileName);
+    } catch (...) {
+        // The preview reports nothing: a file that does not load shows no picture.
+        clear();
+    }
+}
+
+// The engine has checked the file; icons and metafiles it keeps undecoded, so
+// what they look like comes from Qt's icon reader and the metafile header.
+void PicturePreview::showLoadedGraphic(const QString& fileName) {
+    const tessarine::TGraphic* graphic = picture_.Graphic();
+    QImage image;
+    if (const auto* bitmap = dynamic_cast<const tessarine::TBitmap*>(graphic)) {
+        size_ = QSize(bitmap->Width(), bitmap->Height());
+        image = imageOfBitmap(*bitmap);
+    } else if (dynamic_cast<const tessarine::TIcon*>(graphic)) {
+        QImageReader reader(fileName, "ico");
+        image = reader.read();
+        size_ = image.isNull() ? QSize(0, 0) : image.size();
+    } else {
+        size_ = metafileSize(fileName).expandedTo(QSize(0, 0));
+    }
+    loaded_ = true;
+    frame_->setImage(image);
+    updateCaption();
+}
+
+void PicturePreview::updateCaption() {
+    caption_->setText(loaded_ ? kSizeCaption.arg(size_.width()).arg(size_.height()) : kPictureCaption);
+    button_->setEnabled(!frame_->image().isNull());
+}
+
+void PicturePreview::openPreviewWindow() {
+    if (frame_->image().isNull()) return;
+    PreviewWindow box(frame_->image(), window());
+    box.exec();
+}
+
+}  // namespace ui
