@@ -1,0 +1,619 @@
+// The picture commands through their handlers, with a stand-in for the open
+// dialog: Open, the colour-depth items, the stretch toggle, the colour readout,
+// and how the picture pane draws the working bitmap.
+#include "app_title.h"
+#include "code_page.h"
+#include "conversion/bitmap.h"
+#include "conversion/errors.h"
+#include "conversion/messages.h"
+#include "file_dialogs.h"
+#include "main_form.h"
+#include "picture_view.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/temp_dir.h"
+#include "ui_test_support.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using tessarine::TPixelFormat;
+using testing_ui::ErrorRecorder;
+namespace ts = tessarine::test_support;
+
+namespace {
+
+// Answers the open dialog as a test tells it to.
+class DialogStandIn final : public ui::OpenPictureDialog {
+public:
+    std::optional<QString> answer;
+    int runs = 0;
+    QWidget* owner = nullptr;
+    std::optional<QString> execute(QWidget* o) override {
+        ++runs;
+        owner = o;
+        return answer;
+    }
+};
+
+QByteArray bytesOf(const std::vector<std::uint8_t>& v) {
+    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+// A 24-bit file; colour(x, y) is 0xRRGGBB.
+template <typename ColourAt>
+QByteArray bmp24(int width, int height, ColourAt colour) {
+    ts::BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = 24;
+    spec.pixels = ts::PackRows(width, height, 24, false, colour);
+    return bytesOf(ts::BuildBmp(spec));
+}
+
+QByteArray whiteBmp24(int width, int height) {
+    return bmp24(width, height, [](int, int) { return 0xFFFFFFu; });
+}
+
+// A run-length coded 8-bit file of grey stripes.
+QByteArray rle8Bmp(int width, int height) {
+    ts::BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = 8;
+    spec.compression = 1;
+    spec.table = ts::GreyTable(256);
+    spec.pixels = ts::EncodeRle(width, height, 8, [](int x, int) { return x < 2 ? 0 : 255; });
+    return bytesOf(ts::BuildBmp(spec));
+}
+
+// An icon directory with one 1 x 1 entry (`type` 1 an icon, 2 a cursor).
+QByteArray iconFile(std::uint16_t type) {
+    QByteArray bytes(6 + 16, '\0');
+    bytes[2] = char(type);
+    bytes[4] = 1;
+    bytes[6] = 1;
+    bytes[7] = 1;
+    return bytes;
+}
+
+// The 100 x 100 readout picture: white, black at (10, 10), pure red at (50, 50).
+QByteArray readoutBmp() {
+    return bmp24(100, 100, [](int x, int y) {
+        if (x == 10 && y == 10) return 0x000000u;
+        if (x == 50 && y == 50) return 0xFF0000u;
+        return 0xFFFFFFu;
+    });
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList depthItemNames() {
+    return {"Device1", "N1bit1", "N4bit1", "N8bit1", "N15bit1", "N16bit1", "N24bit1", "N32bit1"};
+}
+
+std::vector<tessarine::TColor> pixelsOf(tessarine::TBitmap& bitmap) {
+    std::vector<tessarine::TColor> all(size_t(bitmap.Width()) * size_t(bitmap.Height()));
+    for (int y = 0; y < bitmap.Height(); ++y) bitmap.ReadRow(y, all.data() + size_t(y) * size_t(bitmap.Width()));
+    return all;
+}
+
+}  // namespace
+
+class PictureCommandsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void open_data();
+    void open();
+    void openCancelChangesNothing();
+    void openOfTheCheckedFormatConvertsAfterwards();
+
+    void colourDepth_data();
+    void colourDepth();
+    void colourDepth15Then16();
+    void colourDepthOfTheFormatAlreadyRead();
+    void colourDepthBeforeAnyOpen_data();
+    void colourDepthBeforeAnyOpen();
+    void colourDepthFailureKeepsTheCheck_data();
+    void colourDepthFailureKeepsTheCheck();
+
+    void stretchToggleTwice();
+
+    void readout_data();
+    void readout();
+    void readoutBeforeAnyPicture();
+    void readoutWhileDraggingOutside();
+
+    void scaleWithoutSmoothing_data();
+    void scaleWithoutSmoothing();
+    void paneReductionOfMonochromeKeepsBlack_data();
+    void paneReductionOfMonochromeKeepsBlack();
+    void paneImageIsRebuiltOnlyOnChange();
+
+private:
+    QAction* item(const QString& name) const { return form_->findChild<QAction*>(name); }
+    QStringList checkedDepthItems() const;
+    void open(const QString& path);
+    void moveMouse(int x, int y);
+
+    std::unique_ptr<ts::TempDir> dir_;
+    std::unique_ptr<TForm1> form_;
+    DialogStandIn* dialog_ = nullptr;
+};
+
+void PictureCommandsTest::initTestCase() {
+    QCoreApplication::setApplicationName(ui::applicationTitle(QStringLiteral("tessarine")));
+}
+
+void PictureCommandsTest::init() {
+    ui::codepage::setCodesetOverride("UTF-8");
+    dir_ = std::make_unique<ts::TempDir>();
+    form_ = std::make_unique<TForm1>();
+    dialog_ = new DialogStandIn;
+    form_->setOpenPictureDialog(dialog_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void PictureCommandsTest::cleanup() {
+    form_.reset();
+    dir_.reset();
+    ui::codepage::setCodesetOverride({});
+}
+
+QStringList PictureCommandsTest::checkedDepthItems() const {
+    QStringList checked;
+    for (const QString& name : depthItemNames())
+        if (item(name)->isChecked()) checked.append(name);
+    return checked;
+}
+
+void PictureCommandsTest::open(const QString& path) {
+    dialog_->answer = path;
+    form_->ToolButtonOpenBMP->click();
+}
+
+void PictureCommandsTest::moveMouse(int x, int y) {
+    const QPointF at(x, y);
+    QMouseEvent event(QEvent::MouseMove, at, form_->Image1->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form_->Image1, &event);
+}
+
+// --- Open -------------------------------------------------------------------------
+
+void PictureCommandsTest::open_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");   // a null array: no file at all
+    QTest::addColumn<QString>("checkedBefore");
+    QTest::addColumn<QString>("error");         // as the box shows it; %1 the full path
+    QTest::addColumn<QString>("checkedAfter");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("format");
+
+    const QString none;
+    QTest::newRow("24-bit bmp while 1-bit is checked")
+        << "a.bmp" << whiteBmp24(3, 2) << "N1bit1" << none << "N1bit1" << QSize(3, 2) << int(tessarine::pf24bit);
+    QTest::newRow("24-bit bmp while Device is checked")
+        << "a.bmp" << whiteBmp24(3, 2) << "Device1" << none << "Device1" << QSize(3, 2) << int(tessarine::pf24bit);
+    QTest::newRow("upper-case BMP") << "B.BMP" << whiteBmp24(1, 1) << "N8bit1" << none << "N8bit1" << QSize(1, 1)
+                                    << int(tessarine::pf24bit);
+    QTest::newRow("Chinese file name") << "图片.bmp" << whiteBmp24(2, 2) << "Device1" << none << "Device1"
+                                       << QSize(2, 2) << int(tessarine::pf24bit);
+    QTest::newRow("valid ico") << "i.ico" << iconFile(1) << "N8bit1" << none << "Device1" << QSize(0, 0)
+                               << int(tessarine::pfDevice);
+    QTest::newRow("0-byte bmp") << "empty.bmp" << QByteArray("") << "N4bit1" << none << "Device1" << QSize(0, 0)
+                                << int(tessarine::pfDevice);
+    QTest::newRow("run-length bmp") << "rle.bmp" << rle8Bmp(4, 3) << "N32bit1" << none << "Device1" << QSize(4, 3)
+                                    << int(tessarine::pfDevice);
+
+    const QSize kept(2, 2);  // the picture before the failed Open
+    const int keptFormat = int(tessarine::pf24bit);
+    QTest::newRow("jpg") << "photo.jpg" << QByteArray("\xFF\xD8\xFF") << "N1bit1"
+                         << "Unknown picture file extension (.jpg)" << "N1bit1" << kept << keptFormat;
+    QTest::newRow("JPEG keeps its case") << "photo.JPEG" << QByteArray() << "Device1"
+                                         << "Unknown picture file extension (.JPEG)" << "Device1" << kept << keptFormat;
+    QTest::newRow("typed name without extension") << "noext" << QByteArray() << "N4bit1"
+                                                  << "Unknown picture file extension (.)" << "N4bit1" << kept
+                                                  << keptFormat;
+    QTest::newRow("missing bmp") << "missing.bmp" << QByteArray() << "N1bit1" << "Cannot open file %1."
+                                 << "N1bit1" << kept << keptFormat;
+    QTest::newRow("cursor as ico") << "c.ico" << iconFile(2) << "N8bit1" << "Icon image is not valid."
+                                   << "N8bit1" << kept << keptFormat;
+    QTest::newRow("10-byte bmp") << "short.bmp" << QByteArray(10, 'B') << "Device1" << "Stream read error."
+                                 << "Device1" << kept << keptFormat;
+    QTest::newRow("not BM") << "mb.bmp" << QByteArray("MB").append(QByteArray(60, '\0')) << "N24bit1"
+                            << "Bitmap image is not valid." << "N24bit1" << kept << keptFormat;
+}
+
+void PictureCommandsTest::open() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, checkedBefore);
+    QFETCH(QString, error);
+    QFETCH(QString, checkedAfter);
+    QFETCH(QSize, size);
+    QFETCH(int, format);
+
+    const QString path = QString::fromStdString(dir_->file(name.toStdString()));
+    if (!contents.isNull()) writeFile(path, contents);
+    // A picture shown before, in the format the item chosen before gives it.
+    form_->picture().Assign(testing_ui::makeBitmap(2, 2, [](int x, int) { return x == 0; }));
+    item(checkedBefore)->trigger();
+    const tessarine::TPixelFormat formatBefore = form_->picture().Bitmap().PixelFormat();
+    if (!error.isEmpty()) {
+        // A failed Open keeps the picture in the format it had; compare with that.
+        format = int(formatBefore);
+    }
+    const tessarine::TGraphic* before = form_->picture().Graphic();
+    const QString status = form_->statusText();
+
+    ErrorRecorder errors;
+    open(path);
+
+    QCOMPARE(dialog_->runs, 1);
+    QCOMPARE(dialog_->owner, static_cast<QWidget*>(form_.get()));
+    QCOMPARE(form_->lastPictureFileName(), path);  // kept also when the load fails
+    QCOMPARE(form_->statusText(), status);
+    QCOMPARE(checkedDepthItems(), QStringList{checkedAfter});
+    const bool loads = error.isEmpty();
+    if (loads) {
+        QVERIFY(errors.shown.isEmpty());
+    } else {
+        QCOMPARE(errors.shown.size(), 1);
+        QCOMPARE(errors.shown[0].second, error.contains(u"%1") ? error.arg(path) : error);
+        QCOMPARE(form_->picture().Graphic(), before);
+    }
+    for (QToolButton* button : {form_->ToolButtonSaveTXT, form_->ToolButtonGO, form_->ToolButtonToCLip})
+        QCOMPARE(button->isEnabled(), loads);
+    QVERIFY(form_->ToolButtonOpenBMP->isEnabled());
+    tessarine::TBitmap& bitmap = form_->picture().Bitmap();
+    QCOMPARE(QSize(bitmap.Width(), bitmap.Height()), size);
+    QCOMPARE(int(bitmap.PixelFormat()), format);
+    if (loads && size == QSize(3, 2)) QCOMPARE(bitmap.Canvas().Pixels(2, 1), tessarine::kWhite);
+}
+
+void PictureCommandsTest::openCancelChangesNothing() {
+    const QString path = QString::fromStdString(dir_->file("a.bmp"));
+    writeFile(path, whiteBmp24(3, 2));
+    open(path);
+    form_->N8bit1->trigger();
+    form_->setStatusText(QStringLiteral("[X,Y]:7"));
+    const tessarine::TGraphic* before = form_->picture().Graphic();
+
+    ErrorRecorder errors;
+    dialog_->answer.reset();
+    form_->O1->trigger();  // the menu item runs the same command
+    QCOMPARE(dialog_->runs, 2);
+    QVERIFY(errors.shown.isEmpty());
+    QCOMPARE(form_->picture().Graphic(), before);
+    QCOMPARE(int(form_->picture().Bitmap().PixelFormat()), int(tessarine::pf8bit));
+    QCOMPARE(form_->lastPictureFileName(), path);
+    QCOMPARE(form_->statusText(), QStringLiteral("[X,Y]:7"));
+    QCOMPARE(checkedDepthItems(), QStringList{"N8bit1"});
+    QVERIFY(form_->ToolButtonGO->isEnabled());
+}
+
+// Open leaves the check where it was for a 24-bit file; choosing that checked
+// item afterwards converts the bitmap.
+void PictureCommandsTest::openOfTheCheckedFormatConvertsAfterwards() {
+    const QString path = QString::fromStdString(dir_->file("a.bmp"));
+    writeFile(path, whiteBmp24(3, 2));
+    form_->N1bit1->trigger();
+    open(path);
+    QCOMPARE(int(form_->picture().Bitmap().PixelFormat()), int(tessarine::pf24bit));
+    QCOMPARE(checkedDepthItems(), QStringList{"N1bit1"});
+    form_->N1bit1->trigger();
+    QCOMPARE(int(form_->picture().Bitmap().PixelFormat()), int(tessarine::pf1bit));
+    QCOMPARE(checkedDepthItems(), QStringList{"N1bit1"});
+}
+
+// --- colour depth -----------------------------------------------------------------
+
+void PictureCommandsTest::colourDepth_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format");
+    const int formats[] = {tessarine::pfDevice, tessarine::pf1bit,  tessarine::pf4bit,  tessarine::pf8bit,
+                           tessarine::pf16bit,  tessarine::pf16bit, tessarine::pf24bit, tessarine::pf32bit};
+    const QStringList names = depthItemNames();
+    for (int i = 0; i < names.size(); ++i) QTest::newRow(qPrintable(names[i])) << names[i] << formats[i];
+}
+
+void PictureCommandsTest::colourDepth() {
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    const QString path = QString::fromStdString(dir_->file("c.bmp"));
+    writeFile(path, bmp24(5, 3, [](int x, int) { return x < 2 ? 0x000000u : 0xFFFFFFu; }));
+    open(path);
+    // Start from another item, so that the check has to move.
+    (name == "N24bit1" ? form_->N32bit1 : form_->N24bit1)->trigger();
+
+    ErrorRecorder errors;
+    item(name)->trigger();
+    QVERIFY(errors.shown.isEmpty());
+    tessarine::TBitmap& bitmap = form_->picture().Bitmap();
+    QCOMPARE(int(bitmap.PixelFormat()), format);
+    QCOMPARE(QSize(bitmap.Width(), bitmap.Height()), QSize(5, 3));
+    QCOMPARE(bitmap.Canvas().Pixels(0, 0), tessarine::kBlack);  // black and white survive every format
+    QCOMPARE(bitmap.Canvas().Pixels(4, 2), tessarine::kWhite);
+    QCOMPARE(checkedDepthItems(), QStringList{name});
+}
+
+void PictureCommandsTest::colourDepth15Then16() {
+    const QString path = QString::fromStdString(dir_->file("c.bmp"));
+    writeFile(path, bmp24(4, 4, [](int x, int y) { return std::uint32_t(x * 60) << 16 | std::uint32_t(y * 60); }));
+    open(path);
+    ErrorRecorder errors;
+    form_->N15bit1->trigger();
+    QCOMPARE(int(form_->picture().Bitmap().PixelFormat()), int(tessarine::pf16bit));
+    const tessarine::TBitmap* converted = &form_->picture().Bitmap();
+    const std::vector<tessarine::TColor> pixels = pixelsOf(form_->picture().Bitmap());
+    form_->N16bit1->trigger();
+    QVERIFY(errors.shown.isEmpty());
+    QCOMPARE(&form_->picture().Bitmap(), converted);
+    QCOMPARE(int(form_->picture().Bitmap().PixelFormat()), int(tessarine::pf16bit));
+    QVERIFY(pixelsOf(form_->picture().Bitmap()) == pixels);
+    QCOMPARE(checkedDepthItems(), QStringList{"N16bit1"});
+}
+
+void PictureCommandsTest::colourDepthOfTheFormatAlreadyRead() {
+    const QString path = QString::fromStdString(dir_->file("c.bmp"));
+    writeFile(path, bmp24(3, 3, [](int x, int y) { return std::uint32_t(x * 90 + y); }));
+    open(path);
+    const std::vector<tessarine::TColor> pixels = pixelsOf(form_->picture().Bitmap());
+    form_->N24bit1->trigger();
+    QCOMPARE(int(form_->picture().Bitmap().PixelFormat()), int(tessarine::pf24bit));
+    QVERIFY(pixelsOf(form_->picture().Bitmap()) == pixels);
+    QCOMPARE(checkedDepthItems(), QStringList{"N24bit1"});
+}
+
+void PictureCommandsTest::colourDepthBeforeAnyOpen_data() { colourDepth_data(); }
+
+void PictureCommandsTest::colourDepthBeforeAnyOpen() {
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    ErrorRecorder errors;
+    QVERIFY(!form_->picture().Graphic());
+    item(name)->trigger();
+    QVERIFY(errors.shown.isEmpty());
+    QCOMPARE(checkedDepthItems(), QStringList{name});
+    tessarine::TBitmap& bitmap = form_->picture().Bitmap();
+    QVERIFY(bitmap.Empty());
+    QCOMPARE(int(bitmap.PixelFormat()), format);
+}
+
+// A conversion that fails leaves the check where the commands left it. The
+// failure comes from the change notice the conversion sends at its end.
+void PictureCommandsTest::colourDepthFailureKeepsTheCheck_data() {
+    QTest::addColumn<QString>("chosenBefore");
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("check would move") << "N8bit1" << "N16bit1";
+    QTest::newRow("check from the start") << "" << "N4bit1";
+    QTest::newRow("the checked item itself") << "N1bit1" << "N1bit1";
+}
+
+void PictureCommandsTest::colourDepthFailureKeepsTheCheck() {
+    QFETCH(QString, chosenBefore);
+    QFETCH(QString, failing);
+    const QString path = QString::fromStdString(dir_->file("c.bmp"));
+    writeFile(path, whiteBmp24(3, 3));
+    if (!chosenBefore.isEmpty()) item(chosenBefore)->trigger();
+    open(path);  // 24 bits: the check stays where it was
+    const QString expected = chosenBefore.isEmpty() ? QStringLiteral("Device1") : chosenBefore;
+    QCOMPARE(checkedDepthItems(), QStringList{expected});
+
+    ErrorRecorder errors;
+    form_->picture().SetChangeListener(
+        [] { throw tessarine::Error(tessarine::messages::kOutOfSystemResources); });
+    item(failing)->trigger();
+    form_->Image1->setPicture(&form_->picture());
+    QCOMPARE(errors.shown.size(), 1);
+    QCOMPARE(errors.shown[0].second, QStringLiteral("Out of system resources."));
+    QCOMPARE(checkedDepthItems(), QStringList{expected});
+
+    // The next successful choice moves it as usual.
+    form_->N32bit1->trigger();
+    QCOMPARE(checkedDepthItems(), QStringList{"N32bit1"});
+}
+
+// --- stretch ----------------------------------------------------------------------
+
+void PictureCommandsTest::stretchToggleTwice() {
+    // Top-left quarter black, the rest white.
+    const QString path = QString::fromStdString(dir_->file("q.bmp"));
+    writeFile(path, bmp24(2, 2, [](int x, int y) { return x == 0 && y == 0 ? 0x000000u : 0xFFFFFFu; }));
+    open(path);
+    const QPoint inside(100, 100);  // in the top-left quarter of the pane, far outside the picture
+    const QRgb background = form_->Image1->grab().toImage().pixel(inside);
+    QVERIFY(background != qRgb(0, 0, 0));
+
+    form_->N2->trigger();
+    QVERIFY(form_->N2->isChecked());
+    QVERIFY(form_->Image1->stretch());
+    QImage shown = form_->Image1->grab().toImage();
+    QCOMPARE(shown.pixel(inside), qRgb(0, 0, 0));
+    const QPoint bottomRight(form_->Image1->width() - 1, form_->Image1->height() - 1);
+    QCOMPARE(shown.pixel(bottomRight), qRgb(255, 255, 255));
+
+    form_->N2->trigger();
+    QVERIFY(!form_->N2->isChecked());
+    QVERIFY(!form_->Image1->stretch());
+    shown = form_->Image1->grab().toImage();
+    QCOMPARE(shown.pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(shown.pixel(1, 1), qRgb(255, 255, 255));
+    QCOMPARE(shown.pixel(inside), background);
+}
+
+// --- colour readout ---------------------------------------------------------------
+
+void PictureCommandsTest::readout_data() {
+    QTest::addColumn<bool>("stretch");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("status");
+    for (bool stretch : {false, true}) {
+        const char* how = stretch ? "stretched" : "natural size";
+        QTest::addRow("white, %s", how) << stretch << QPoint(5, 5) << "[X,Y]:16777215";
+        QTest::addRow("black, %s", how) << stretch << QPoint(10, 10) << "[X,Y]:0";
+        QTest::addRow("red, %s", how) << stretch << QPoint(50, 50) << "[X,Y]:255";
+        QTest::addRow("last pixel, %s", how) << stretch << QPoint(99, 99) << "[X,Y]:16777215";
+        QTest::addRow("beyond the picture, %s", how) << stretch << QPoint(200, 150) << "[X,Y]:-1";
+        QTest::addRow("right edge, %s", how) << stretch << QPoint(100, 0) << "[X,Y]:-1";
+        QTest::addRow("left of it, %s", how) << stretch << QPoint(-3, 4) << "[X,Y]:-1";
+        QTest::addRow("above it, %s", how) << stretch << QPoint(4, -1) << "[X,Y]:-1";
+    }
+}
+
+void PictureCommandsTest::readout() {
+    QFETCH(bool, stretch);
+    QFETCH(QPoint, at);
+    QFETCH(QString, status);
+    const QString path = QString::fromStdString(dir_->file("r.bmp"));
+    writeFile(path, readoutBmp());
+    open(path);
+    if (stretch) form_->N2->trigger();
+    const QString date = form_->statusText();
+    QVERIFY(!date.startsWith(u'['));
+
+    ErrorRecorder errors;
+    moveMouse(at.x(), at.y());
+    QVERIFY(errors.shown.isEmpty());
+    QCOMPARE(form_->statusText(), status);
+    if (stretch && at == QPoint(50, 50)) {
+        // Not the pixel drawn there: the stretched picture shows white at (50, 50).
+        QCOMPARE(form_->Image1->grab().toImage().pixel(at), qRgb(255, 255, 255));
+    }
+    // Leaving the pane keeps the last readout.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form_->Image1, &leave);
+    QCOMPARE(form_->statusText(), status);
+}
+
+void PictureCommandsTest::readoutBeforeAnyPicture() {
+    ErrorRecorder errors;
+    moveMouse(5, 3);
+    QVERIFY(errors.shown.isEmpty());
+    QCOMPARE(form_->statusText(), QStringLiteral("[X,Y]:-1"));
+    QVERIFY(form_->picture().Bitmap().Empty());
+}
+
+// A press over the picture and a drag out to the left and above: the moves
+// keep coming, with negative coordinates.
+void PictureCommandsTest::readoutWhileDraggingOutside() {
+    const QString path = QString::fromStdString(dir_->file("r.bmp"));
+    writeFile(path, readoutBmp());
+    open(path);
+    QWidget* image = form_->Image1;
+    QTest::mousePress(image, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(image, QPoint(50, 50));
+    QCOMPARE(form_->statusText(), QStringLiteral("[X,Y]:255"));
+    QTest::mouseMove(image, QPoint(-20, -10));
+    QCOMPARE(form_->statusText(), QStringLiteral("[X,Y]:-1"));
+    QTest::mouseMove(image, QPoint(10, 10));
+    QCOMPARE(form_->statusText(), QStringLiteral("[X,Y]:0"));
+    QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(10, 10));
+}
+
+// --- drawing the pane -------------------------------------------------------------
+
+void PictureCommandsTest::scaleWithoutSmoothing_data() {
+    QTest::addColumn<QImage>("source");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("keepBlack");
+    QTest::addColumn<QImage>("expected");
+
+    const QRgb w = qRgb(255, 255, 255), k = qRgb(0, 0, 0), r = qRgb(255, 0, 0);
+    auto image = [](int width, int height, std::initializer_list<QRgb> pixels) {
+        QImage img(width, height, QImage::Format_RGB32);
+        auto it = pixels.begin();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) img.setPixel(x, y, *it++);
+        return img;
+    };
+    QImage dot(8, 8, QImage::Format_RGB32);
+    dot.fill(w);
+    dot.setPixel(3, 5, k);
+    QTest::newRow("reduction keeps black") << dot << QSize(2, 2) << true << image(2, 2, {w, w, k, w});
+    QTest::newRow("reduction drops pixels") << dot << QSize(2, 2) << false << image(2, 2, {w, w, w, w});
+    QTest::newRow("enlargement repeats pixels")
+        << image(2, 1, {k, r}) << QSize(6, 2) << false << image(6, 2, {k, k, k, r, r, r, k, k, k, r, r, r});
+    QTest::newRow("enlargement with keep-black is the same")
+        << image(2, 1, {k, r}) << QSize(4, 1) << true << image(4, 1, {k, k, r, r});
+    QTest::newRow("wider and lower") << image(2, 2, {k, w, w, r}) << QSize(4, 1) << true
+                                     << image(4, 1, {k, k, w, w});
+    QTest::newRow("colour nearest, not blended") << image(3, 1, {r, w, k}) << QSize(1, 1) << false
+                                                 << image(1, 1, {r});
+}
+
+void PictureCommandsTest::scaleWithoutSmoothing() {
+    QFETCH(QImage, source);
+    QFETCH(QSize, size);
+    QFETCH(bool, keepBlack);
+    QFETCH(QImage, expected);
+    QCOMPARE(ui::scaleWithoutSmoothing(source, size, keepBlack), expected);
+}
+
+// A picture twice the pane's size with a one-pixel black line at odd columns:
+// drawn at half size, nearest-neighbour would skip every odd column.
+void PictureCommandsTest::paneReductionOfMonochromeKeepsBlack_data() {
+    QTest::addColumn<bool>("generate");
+    QTest::addColumn<bool>("lineShown");
+    QTest::newRow("monochrome after Generate keeps it") << true << true;
+    QTest::newRow("24-bit drops it") << false << false;
+}
+
+void PictureCommandsTest::paneReductionOfMonochromeKeepsBlack() {
+    QFETCH(bool, generate);
+    QFETCH(bool, lineShown);
+    const QSize pane = form_->Image1->size();
+    const int lineX = 101;
+    form_->picture().Assign(
+        testing_ui::makeBitmap(pane.width() * 2, pane.height() * 2, [&](int x, int) { return x == lineX; }));
+    if (generate) {
+        form_->N4->trigger();
+        QCOMPARE(form_->picture().Bitmap().BitCount(), 1);
+    }
+    form_->N2->trigger();
+    const QImage shown = form_->Image1->grab().toImage();
+    int blackInColumn = 0;
+    for (int y = 0; y < shown.height(); ++y) blackInColumn += shown.pixel(lineX / 2, y) == qRgb(0, 0, 0);
+    QCOMPARE(blackInColumn == shown.height(), lineShown);
+    if (!lineShown) QCOMPARE(blackInColumn, 0);
+}
+
+// Repaints reuse the cached images; a change notice makes the next paint build anew.
+void PictureCommandsTest::paneImageIsRebuiltOnlyOnChange() {
+    const QString path = QString::fromStdString(dir_->file("r.bmp"));
+    writeFile(path, readoutBmp());
+    open(path);
+    form_->N2->trigger();
+    ui::PictureView* view = form_->Image1;
+    view->repaint();
+    const qint64 natural = view->image().cacheKey();
+    const qint64 scaled = view->scaledImage(view->size()).cacheKey();
+    view->repaint();
+    view->repaint();
+    QCOMPARE(view->image().cacheKey(), natural);
+    QCOMPARE(view->scaledImage(view->size()).cacheKey(), scaled);
+
+    form_->N4bit1->trigger();  // a conversion: one change notice
+    view->repaint();
+    QVERIFY(view->image().cacheKey() != natural);
+    QVERIFY(view->scaledImage(view->size()).cacheKey() != scaled);
+}
+
+QTEST_MAIN(PictureCommandsTest)
+#include "picture_commands_test.moc"
