@@ -150,6 +150,10 @@ private:
     QToolButton* addToolButton(const char* name, int imageIndex, const QString& hint, Handler handler);
     QWidget* addToolSeparator(const char* name);
     void createMenus();
+    void createFileMenu();
+    void createViewMenu();
+    void createDepthMenu();
+    void createHelpMenu();
     QAction* addMenuItem(QMenu* menu, const char* name, const QString& caption, Handler handler);
     void applyAccessKeys(QMenu* menu);
     void createStatusBar();
