@@ -1,6 +1,7 @@
 // The two-colour reduction (pf4bit, then pf1bit, then pfDevice) of a 5000 x 5000
 // 24-bit picture, step by step and as a whole, against the floor of one plain
-// pass over the same 75 MB (memcpy, and a read-only sum).
+// pass over the same 75 MB (memcpy, a read-only sum, and a luma-threshold pass of
+// the 4-bit step's shape with no colour matching).
 //
 // The picture: horizontal and vertical colour gradients, a diagonal grey ramp and
 // per-pixel noise, so that every part of the colour cube a photograph visits is hit
@@ -11,9 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <numeric>
 #include <random>
 #include <vector>
 
@@ -90,14 +91,45 @@ void BM_Floor_Memcpy(benchmark::State& state) {
 void BM_Floor_ReadPass(benchmark::State& state) {
     const std::vector<std::uint8_t>& source = picture24();
     for (auto _ : state) {
-        std::uint64_t sum = std::accumulate(source.begin(), source.end(), std::uint64_t{0});
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i + 8 <= source.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, source.data() + i, 8);
+            sum += word;
+        }
         benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(source.size()));
+}
+
+// The same shape of work as the 4-bit step without the colour matching: every
+// pixel read, a fixed luma threshold, two pixels packed per byte into fresh
+// calloc'd storage (page faults included, as in the real conversion).
+void BM_Floor_ThresholdPass(benchmark::State& state) {
+    const std::vector<std::uint8_t>& source = picture24();
+    const std::size_t inRow = (kSide * 3 + 3) / 4 * 4;
+    const std::size_t outRow = (kSide * 4 + 31) / 32 * 4;
+    for (auto _ : state) {
+        auto* out = static_cast<std::uint8_t*>(std::calloc(outRow * kSide, 1));
+        for (std::int32_t y = 0; y < kSide; ++y) {
+            const std::uint8_t* in = source.data() + inRow * y;
+            std::uint8_t* o = out + outRow * y;
+            for (std::int32_t x = 0; x + 1 < kSide; x += 2) {
+                const std::uint8_t* p = in + 3 * x;
+                const unsigned a = 299u * p[2] + 587u * p[1] + 114u * p[0] < 128000u ? 0 : 15;
+                const unsigned b = 299u * p[5] + 587u * p[4] + 114u * p[3] < 128000u ? 0 : 15;
+                o[x >> 1] = static_cast<std::uint8_t>((a << 4) | b);
+            }
+        }
+        benchmark::DoNotOptimize(out);
+        std::free(out);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(source.size()));
 }
 
 BENCHMARK(BM_Floor_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_ReadPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_ThresholdPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reduce_4bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reduce_1bitFrom4bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reduce_DeviceFrom1bit)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "palettes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -64,14 +65,15 @@ struct Field {
     int width = 0;   // from the lowest to the highest bit of the mask
 };
 
+// The masks of a plain 16-bit layout: 5 bits each, red highest, the top bit unused.
+constexpr std::array<std::uint32_t, 3> kPlain16Masks{0x7C00, 0x03E0, 0x001F};
+
 Field fieldOf(std::uint32_t mask) {
     Field f;
     f.mask = mask;
     if (mask == 0) return f;
-    while (((mask >> f.shift) & 1u) == 0) ++f.shift;
-    int top = 31;
-    while (((mask >> top) & 1u) == 0) --top;
-    f.width = top - f.shift + 1;
+    f.shift = std::countr_zero(mask);
+    f.width = std::bit_width(mask) - f.shift;
     return f;
 }
 
@@ -141,7 +143,7 @@ public:
                 for (std::size_t i = 0; i < n; ++i) colors_[i] = toTColor(layout.colorTable[i]);
             } else if (bits_ == 16) {
                 kind_ = SourceKind::Fields16;
-                const auto masks = layout.bitFields ? layout.masks : std::array<std::uint32_t, 3>{0x7C00, 0x03E0, 0x001F};
+                const auto masks = layout.bitFields ? layout.masks : kPlain16Masks;
                 for (int c = 0; c < 3; ++c) fields_[c] = fieldOf(masks[c]);
             } else if (bits_ == 24) {
                 kind_ = SourceKind::Rgb24;
@@ -162,18 +164,6 @@ public:
     TColor indexColor(unsigned index) const { return colors_[index]; }
     TColor fieldColor(std::uint32_t pixel) const {
         return toTColor(widen(fields_[0], pixel), widen(fields_[1], pixel), widen(fields_[2], pixel));
-    }
-
-    TColor pixel(const std::uint8_t* row, std::int32_t x) const {
-        switch (kind_) {
-        case SourceKind::Indexed:
-        case SourceKind::Monochrome: return colors_[indexAt(row, x, bits_)];
-        case SourceKind::Fields16: return fieldColor(load16(row + 2 * x));
-        case SourceKind::Rgb24: return toTColor(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-        case SourceKind::Bgrx32: return toTColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
-        case SourceKind::Fields32: return fieldColor(load32(row + 4 * x));
-        }
-        return kNoColor;
     }
 
     void row(std::int32_t y, TColor* out) const {
@@ -218,42 +208,55 @@ inline std::uint8_t blueOf(TColor c) { return static_cast<std::uint8_t>(c >> 16)
 // ---------------------------------------------------------------------------
 // Copies into palettized and monochrome layouts: every pixel becomes an index.
 
-void packIndices(const std::uint8_t* indices, std::int32_t width, int bits, std::uint8_t* out) {
-    if (bits == 4) {
+// One row of a 1-, 4- or 8-bit target from `indexOf(x)`, packed as it goes
+// (the leftmost pixel in the highest bits). Instantiated per source layout, so
+// `indexOf` is inlined into the loop.
+template <int Bits, class IndexOf>
+void writeIndexRow(std::uint8_t* out, std::int32_t width, IndexOf&& indexOf) {
+    if constexpr (Bits == 8) {
+        for (std::int32_t x = 0; x < width; ++x) out[x] = indexOf(x);
+    } else if constexpr (Bits == 4) {
         std::int32_t x = 0;
-        for (; x + 1 < width; x += 2) out[x >> 1] = static_cast<std::uint8_t>((indices[x] << 4) | indices[x + 1]);
-        if (x < width) out[x >> 1] = static_cast<std::uint8_t>(indices[x] << 4);
-        return;
+        for (; x + 1 < width; x += 2) {
+            const unsigned high = indexOf(x);
+            out[x >> 1] = static_cast<std::uint8_t>((high << 4) | indexOf(x + 1));
+        }
+        if (x < width) out[x >> 1] = static_cast<std::uint8_t>(indexOf(x) << 4);
+    } else {
+        std::int32_t x = 0;
+        for (; x + 8 <= width; x += 8) {
+            unsigned byte = 0;
+            for (int k = 0; k < 8; ++k) byte = (byte << 1) | indexOf(x + k);
+            out[x >> 3] = static_cast<std::uint8_t>(byte);
+        }
+        if (x < width) {
+            unsigned byte = 0;
+            for (int k = 0; x + k < width; ++k) byte |= unsigned{indexOf(x + k)} << (7 - k);
+            out[x >> 3] = static_cast<std::uint8_t>(byte);
+        }
     }
-    // 1 bit, the leftmost pixel in the highest bit.
-    std::int32_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const std::uint8_t* i = indices + x;
-        out[x >> 3] = static_cast<std::uint8_t>((i[0] << 7) | (i[1] << 6) | (i[2] << 5) | (i[3] << 4) |
-                                                (i[4] << 3) | (i[5] << 2) | (i[6] << 1) | i[7]);
-    }
-    if (x < width) {
-        unsigned byte = 0;
-        for (int k = 0; x + k < width; ++k) byte |= unsigned{indices[x + k]} << (7 - k);
-        out[x >> 3] = static_cast<std::uint8_t>(byte);
+}
+
+template <class IndexOf>
+void writeIndexRow(int bits, std::uint8_t* out, std::int32_t width, IndexOf&& indexOf) {
+    switch (bits) {
+    case 8: writeIndexRow<8>(out, width, indexOf); break;
+    case 4: writeIndexRow<4>(out, width, indexOf); break;
+    default: writeIndexRow<1>(out, width, indexOf); break;
     }
 }
 
 // Fills `target` (1, 4 or 8 bits per pixel) with the index `match` gives each
 // pixel's colour. `indexMap`, when given, replaces `match` for the entries of
 // a palettized or monochrome source (the monochrome copy of a 1-bit bitmap
-// goes by its table's order, not by colour).
+// goes by its table's order, not by colour). Palettized sources and 16-bit
+// ones go through a map from pixel value to index made once per conversion.
 template <class Match>
 void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBits, Match& match,
                    const std::array<std::uint8_t, 256>* indexMap = nullptr) {
     const RowDecoder decoder(source);
     const std::int32_t width = source.Width();
     const std::int32_t height = source.Height();
-    std::vector<std::uint8_t> indices(targetBits == 8 ? 0 : static_cast<std::size_t>(width));
-    auto finishRow = [&](std::int32_t y) {
-        if (targetBits != 8) packIndices(indices.data(), width, targetBits, target.row(y));
-    };
-    auto indexRow = [&](std::int32_t y) { return targetBits == 8 ? target.row(y) : indices.data(); };
 
     switch (decoder.kind()) {
     case SourceKind::Indexed:
@@ -281,13 +284,17 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
         }
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint8_t* in = source.ScanLine(y);
-            std::uint8_t* idx = indexRow(y);
-            if (decoder.bits() == 8) {
-                for (std::int32_t x = 0; x < width; ++x) idx[x] = map[in[x]];
-            } else {
-                for (std::int32_t x = 0; x < width; ++x) idx[x] = map[indexAt(in, x, decoder.bits())];
+            switch (decoder.bits()) {
+            case 8: writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) { return map[in[x]]; }); break;
+            case 4:
+                writeIndexRow(targetBits, target.row(y), width,
+                              [&](std::int32_t x) { return map[(x & 1) ? in[x >> 1] & 0x0F : in[x >> 1] >> 4]; });
+                break;
+            default:
+                writeIndexRow(targetBits, target.row(y), width,
+                              [&](std::int32_t x) { return map[(in[x >> 3] >> (7 - (x & 7))) & 1]; });
+                break;
             }
-            finishRow(y);
         }
         return;
     }
@@ -299,37 +306,35 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
         }
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint8_t* in = source.ScanLine(y);
-            std::uint8_t* idx = indexRow(y);
-            for (std::int32_t x = 0; x < width; ++x) idx[x] = map[load16(in + 2 * x)];
-            finishRow(y);
+            writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) { return map[load16(in + 2 * x)]; });
         }
         return;
     }
     case SourceKind::Rgb24:
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint8_t* in = source.ScanLine(y);
-            std::uint8_t* idx = indexRow(y);
-            for (std::int32_t x = 0; x < width; ++x, in += 3) idx[x] = match(in[2], in[1], in[0]);
-            finishRow(y);
+            writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
+                const std::uint8_t* p = in + 3 * x;
+                return match(p[2], p[1], p[0]);
+            });
         }
         return;
     case SourceKind::Bgrx32:
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint8_t* in = source.ScanLine(y);
-            std::uint8_t* idx = indexRow(y);
-            for (std::int32_t x = 0; x < width; ++x, in += 4) idx[x] = match(in[2], in[1], in[0]);
-            finishRow(y);
+            writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
+                const std::uint8_t* p = in + 4 * x;
+                return match(p[2], p[1], p[0]);
+            });
         }
         return;
     case SourceKind::Fields32:
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint8_t* in = source.ScanLine(y);
-            std::uint8_t* idx = indexRow(y);
-            for (std::int32_t x = 0; x < width; ++x) {
+            writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
                 const TColor c = decoder.fieldColor(load32(in + 4 * x));
-                idx[x] = match(redOf(c), greenOf(c), blueOf(c));
-            }
-            finishRow(y);
+                return match(redOf(c), greenOf(c), blueOf(c));
+            });
         }
         return;
     }
@@ -499,8 +504,9 @@ TColor TBitmap::pixelAt(std::int32_t x, std::int32_t y) const noexcept {
     }
     if (layout_.bitCount == 24) return toTColor(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     if (layout_.bitCount == 32 && !layout_.bitFields) return toTColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
-    const RowDecoder decoder(*this);
-    return decoder.pixel(row, x);
+    const auto& masks = layout_.bitFields ? layout_.masks : kPlain16Masks;
+    const std::uint32_t pixel = layout_.bitCount == 16 ? load16(row + 2 * x) : load32(row + 4 * x);
+    return toTColor(widen(fieldOf(masks[0]), pixel), widen(fieldOf(masks[1]), pixel), widen(fieldOf(masks[2]), pixel));
 }
 
 void TBitmap::ReadRow(std::int32_t y, TColor* out) const {
