@@ -1,0 +1,274 @@
+// The open-picture dialog itself: its settings, the file name and file type it
+// remembers, typed names of missing files, and the preview beside it.
+#include "code_page.h"
+#include "file_dialogs.h"
+#include "open_picture_dialog.h"
+#include "picture_preview.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/metafile_writer.h"
+#include "tests/support/temp_dir.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace ts = tessarine::test_support;
+
+namespace {
+
+QByteArray bytesOf(const std::vector<std::uint8_t>& v) {
+    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+QByteArray bmp24(int width, int height) {
+    ts::BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.pixels = ts::PackRows(width, height, 24, false, [](int x, int) { return x % 2 ? 0xFF0000u : 0u; });
+    return bytesOf(ts::BuildBmp(spec));
+}
+
+QByteArray icon16() {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "ico");
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Runs `inspect` on the modal window of type W as soon as it shows.
+template <typename W>
+void whenModalShows(std::function<void(W*)> inspect, bool* seen) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, inspect, seen] {
+        if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget()); window && window->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            *seen = true;
+            inspect(window);
+        }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+class OpenPictureDialogTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void settings();
+    void remembersFileAndType();
+    void previewShowsTheSelection_data();
+    void previewShowsTheSelection();
+    void previewRect_data();
+    void previewRect();
+    void previewButtonOpensTheWindow();
+
+private:
+    QString path(const char* name) const { return QString::fromStdString(dir_->file(name)); }
+    std::unique_ptr<ts::TempDir> dir_;
+};
+
+void OpenPictureDialogTest::init() {
+    ui::codepage::setCodesetOverride("UTF-8");
+    dir_ = std::make_unique<ts::TempDir>();
+}
+
+void OpenPictureDialogTest::cleanup() {
+    dir_.reset();
+    ui::codepage::setCodesetOverride({});
+}
+
+void OpenPictureDialogTest::settings() {
+    ui::PictureFileDialog dialog(nullptr, QString(), QString());
+    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);  // a missing file may be named
+    QCOMPARE(dialog.nameFilters(),
+             QStringList({"Bitmaps (*.bmp)", "Icons (*.ico)", "All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"}));
+    QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Bitmaps (*.bmp)"));
+    QVERIFY(dialog.defaultSuffix().isEmpty());
+    QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
+    QVERIFY(dialog.isSizeGripEnabled());
+
+    ui::PicturePreview* preview = dialog.preview();
+    QVERIFY(preview);
+    QCOMPARE(preview->captionLabel()->text(), QStringLiteral("Picture:"));
+    QCOMPARE(preview->previewButton()->toolTip(), QStringLiteral("Preview"));
+    QVERIFY(!preview->previewButton()->isEnabled());
+    QVERIFY(preview->frame()->image().isNull());
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // On the right of everything else the dialog shows.
+    for (const char* name : {"sidebar", "listView", "treeView", "fileNameEdit", "fileTypeCombo", "buttonBox"}) {
+        auto* part = dialog.findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(part, name);
+        if (!part->isVisible()) continue;  // one of the two file views
+        const int right = part->mapTo(&dialog, QPoint(part->width() - 1, 0)).x();
+        QVERIFY2(right < preview->geometry().left(), name);
+    }
+    // The empty frame says so: text is drawn in its middle.
+    const QImage frame = preview->frame()->grab().toImage();
+    const QRect middle(frame.width() / 4, frame.height() / 3, frame.width() / 2, frame.height() / 3);
+    QSet<QRgb> colours;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) colours.insert(frame.pixel(x, y));
+    QVERIFY(colours.size() > 1);
+}
+
+// The first run starts with the first file type and no name; later runs with
+// the name and type returned last, also after a Cancel.
+void OpenPictureDialogTest::remembersFileAndType() {
+    ui::QtOpenPictureDialog open;
+    const QString missing = path("missing.ico");
+
+    bool seen = false;
+    whenModalShows<ui::PictureFileDialog>([&](ui::PictureFileDialog* dialog) {
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Bitmaps (*.bmp)"));
+        QVERIFY(!dialog->preview()->hasPicture());
+        dialog->setDirectory(QString::fromStdString(dir_->path().string()));
+        dialog->selectNameFilter(QStringLiteral("Icons (*.ico)"));
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("missing.ico"));
+        static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+    }, &seen);
+    const std::optional<QString> first = open.execute(nullptr);
+    QVERIFY(seen);
+    QVERIFY(first.has_value());
+    QCOMPARE(*first, missing);
+
+    for (int run = 0; run < 2; ++run) {
+        seen = false;
+        whenModalShows<ui::PictureFileDialog>([&](ui::PictureFileDialog* dialog) {
+            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Icons (*.ico)"));
+            QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+                     QFileInfo(QString::fromStdString(dir_->path().string())).canonicalFilePath());
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QCOMPARE(edit->text(), QStringLiteral("missing.ico"));
+            QVERIFY(!dialog->preview()->hasPicture());
+            dialog->selectNameFilter(QStringLiteral("Bitmaps (*.bmp)"));  // cancelled: not kept
+            dialog->reject();
+        }, &seen);
+        QVERIFY(!open.execute(nullptr).has_value());
+        QVERIFY(seen);
+    }
+}
+
+void OpenPictureDialogTest::previewShowsTheSelection_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");  // null: no file
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("24-bit bmp") << "a.bmp" << bmp24(3, 2) << " (3x2)" << true;
+    QTest::newRow("large bmp") << "big.bmp" << bmp24(640, 200) << " (640x200)" << true;
+    QTest::newRow("0-byte bmp") << "empty.bmp" << QByteArray("") << " (0x0)" << false;
+    QTest::newRow("icon") << "i.ico" << icon16() << " (16x16)" << true;
+    QTest::newRow("enhanced metafile") << "m.emf" << bytesOf(ts::BuildEmf()) << " (96x96)" << false;
+    QTest::newRow("placeable metafile") << "m.wmf" << bytesOf(ts::BuildPlaceableWmf()) << " (66x66)" << false;
+    QTest::newRow("jpg") << "p.jpg" << QByteArray("\xFF\xD8\xFF\xE0") << "Picture:" << false;
+    QTest::newRow("broken bmp") << "b.bmp" << QByteArray("MB").append(QByteArray(60, '\0')) << "Picture:" << false;
+    QTest::newRow("missing file") << "gone.bmp" << QByteArray() << "Picture:" << false;
+    QTest::newRow("folder") << "" << QByteArray() << "Picture:" << false;
+}
+
+void OpenPictureDialogTest::previewShowsTheSelection() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, caption);
+    QFETCH(bool, shown);
+    const QString file = path(name.toUtf8().constData());
+    if (!contents.isNull()) writeFile(file, contents);
+
+    ui::PictureFileDialog dialog(nullptr, QString(), QString());
+    ui::PicturePreview* preview = dialog.preview();
+    // Something shown before: every selection starts from an empty preview.
+    const QString earlier = path("earlier.bmp");
+    writeFile(earlier, bmp24(5, 5));
+    Q_EMIT dialog.currentChanged(earlier);
+    QCOMPARE(preview->captionLabel()->text(), QStringLiteral(" (5x5)"));
+
+    Q_EMIT dialog.currentChanged(file);
+    QCOMPARE(preview->captionLabel()->text(), caption);
+    QCOMPARE(!preview->frame()->image().isNull(), shown);
+    QCOMPARE(preview->previewButton()->isEnabled(), shown);
+    if (name == "a.bmp") {
+        QCOMPARE(preview->frame()->image().pixel(1, 0), qRgb(255, 0, 0));
+        QCOMPARE(preview->frame()->image().pixel(0, 0), qRgb(0, 0, 0));
+    }
+
+    // Opening the dialog again starts empty.
+    ui::PictureFileDialog again(nullptr, earlier, QString());
+    QCOMPARE(again.preview()->captionLabel()->text(), QStringLiteral("Picture:"));
+    QVERIFY(again.preview()->frame()->image().isNull());
+}
+
+void OpenPictureDialogTest::previewRect_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("drawn");
+    const QRect area(0, 0, 150, 150);
+    QTest::newRow("smaller: centred, natural size") << QSize(50, 30) << area << QRect(50, 60, 50, 30);
+    QTest::newRow("exactly fits") << QSize(150, 150) << area << area;
+    QTest::newRow("wide: fits the width") << QSize(300, 150) << area << QRect(0, 37, 150, 75);
+    QTest::newRow("tall: fits the height") << QSize(150, 600) << area << QRect(56, 0, 37, 150);
+    QTest::newRow("one side too large") << QSize(160, 10) << area << QRect(0, 70, 150, 9);
+    QTest::newRow("very thin keeps a pixel") << QSize(100000, 1) << area << QRect(0, 74, 150, 1);
+    QTest::newRow("inset area") << QSize(10, 10) << QRect(2, 2, 146, 146) << QRect(70, 70, 10, 10);
+    QTest::newRow("empty picture") << QSize(0, 0) << area << QRect();
+}
+
+void OpenPictureDialogTest::previewRect() {
+    QFETCH(QSize, picture);
+    QFETCH(QRect, area);
+    QFETCH(QRect, drawn);
+    QCOMPARE(ui::previewRect(picture, area), drawn);
+}
+
+void OpenPictureDialogTest::previewButtonOpensTheWindow() {
+    const QString file = path("a.bmp");
+    writeFile(file, bmp24(40, 30));
+    ui::PictureFileDialog dialog(nullptr, QString(), QString());
+    dialog.setWindowModality(Qt::NonModal);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    Q_EMIT dialog.currentChanged(file);
+    QVERIFY(dialog.preview()->previewButton()->isEnabled());
+
+    bool seen = false;
+    whenModalShows<ui::PreviewWindow>([&](ui::PreviewWindow* window) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Preview"));
+        QVERIFY(window->isSizeGripEnabled());
+        QVERIFY(!(window->windowFlags() & Qt::MSWindowsFixedSizeDialogHint));
+        QTest::keyClick(window, Qt::Key_Escape);
+    }, &seen);
+    dialog.preview()->previewButton()->click();  // returns when the window closes
+    QVERIFY(seen);
+    QVERIFY(!QApplication::activeModalWidget() ||
+            !qobject_cast<ui::PreviewWindow*>(QApplication::activeModalWidget()));
+}
+
+QTEST_MAIN(OpenPictureDialogTest)
+#include "open_picture_dialog_test.moc"
