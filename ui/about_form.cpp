@@ -113,15 +113,19 @@ QLabel* TForm2::addLabel(const char* name, const QString& text, QPoint at, const
 }
 
 void TForm2::showBox() {
-    if (!shownBefore_) {
-        shownBefore_ = true;
+    const bool first = !shownBefore_;
+    shownBefore_ = true;
+    show();
+    // Centred with its frame the first time (whose size is known once shown);
+    // later showings keep the place where the box was last.
+    if (first) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();
-            move(qMax(0, area.x() + (area.width() - width()) / 2),
-                 qMax(0, area.y() + (area.height() - height()) / 2));
+            const QSize outer = frameGeometry().size();
+            move(area.x() + qMax(0, (area.width() - outer.width()) / 2),
+                 area.y() + qMax(0, (area.height() - outer.height()) / 2));
         }
     }
-    show();
     raise();
     activateWindow();
 }

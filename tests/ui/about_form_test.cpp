@@ -209,8 +209,9 @@ void AboutFormTest::firstShowingIsCentredLaterKeepsPlace() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     form_->showBox();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    QCOMPARE(form_->pos(), QPoint(qMax(0, (screen.width() - form_->width()) / 2),
-                                  qMax(0, (screen.height() - form_->height()) / 2)));
+    const QSize outer = form_->frameGeometry().size();
+    QCOMPARE(form_->pos(), QPoint(qMax(0, (screen.width() - outer.width()) / 2),
+                                  qMax(0, (screen.height() - outer.height()) / 2)));
     form_->close();
     form_->move(10, 20);
     form_->showBox();

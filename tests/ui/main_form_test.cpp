@@ -21,6 +21,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -69,6 +72,7 @@ private Q_SLOTS:
     void errorReport();
     void errorReportIgnoresSilentCancellation();
     void errorReportReleasesMouseCapture();
+    void errorBoxIsACriticalApplicationModalBox();
 
     void exitEndsAtOnce_data();
     void exitEndsAtOnce();
@@ -521,6 +525,32 @@ void MainFormTest::errorReportReleasesMouseCapture() {
     ui::runHandler([] { throw tessarine::Error(tessarine::messages::kDivisionByZero); });
     QCOMPARE(grabberDuringReport, nullptr);
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
+}
+
+// The message box itself, read while it is open and then closed with OK.
+void MainFormTest::errorBoxIsACriticalApplicationModalBox() {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        modality = box->windowModality();
+        box->button(QMessageBox::Ok)->click();
+    });
+    form_->EditSampleH->setText(QStringLiteral("0"));
+    form_->N4->trigger();  // runs until the box is closed
+    QCOMPARE(title, QStringLiteral("Tessarine"));
+    QCOMPARE(text, QStringLiteral("Division by zero."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 // --- Exit and About ---------------------------------------------------------------
