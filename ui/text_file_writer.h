@@ -11,7 +11,8 @@ namespace ui {
 // Makes `bytes` the whole content of the file at `path`. The bytes go to a
 // temporary file beside the target, which then takes the target's place, so a
 // failure never leaves a half-written file and an existing file keeps its
-// permissions. Throws tessarine::Error with
+// permissions. (Only a writable file in a folder that takes no new file is
+// written in place, without that guarantee.) Throws tessarine::Error with
 //   "Cannot create file <path>" when the file cannot be created or replaced
 //   (missing folder, read-only file, no right to write, a folder of that name),
 //   nothing changed;

@@ -178,7 +178,13 @@ private Q_SLOTS:
     void copyFromTheToolbarButton();
 
 private:
-    void generate() { form_->ToolButtonGOClick(form_->ToolButtonGO); }
+    // Without a picture of its own, a test generates from an 8 x 8 one with its
+    // left half dark: two grid rows of "* ". Until then there is no picture.
+    void generate() {
+        if (!form_->picture().Graphic())
+            form_->picture().Assign(testing_ui::makeBitmap(8, 8, [](int x, int) { return x < 4; }));
+        form_->ToolButtonGOClick(form_->ToolButtonGO);
+    }
     void answerSaveDialog(const std::optional<QString>& answer) { dialog_->answers.append(answer); }
     QString path(const QString& name) const { return dir_->filePath(name); }
 
@@ -200,8 +206,6 @@ void TextCommandsTest::init() {
     form_->setSaveDialog(dialog_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    // An 8 x 8 picture with its left half dark: two grid rows of "* ".
-    form_->picture().Assign(testing_ui::makeBitmap(8, 8, [](int x, int) { return x < 4; }));
 }
 
 void TextCommandsTest::cleanup() {
