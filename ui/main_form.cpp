@@ -71,7 +71,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     createStatusBar();
     createPanes();
     createSettingsPanel();
-    setTabOrder();
+    createTabOrder();
 
     OpenPictureDialog1 = new ui::QtOpenPictureDialog(this);
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
@@ -200,7 +200,7 @@ void TForm1::createSettingsPanel() {
 
 // Memo1, then the settings panel's edits in its own order; the panes, the
 // toolbar, the spin buttons and the status bar take no focus.
-void TForm1::setTabOrder() {
+void TForm1::createTabOrder() {
     QWidget::setTabOrder(Memo1, EditSampleW);
     QWidget::setTabOrder(EditSampleW, EditCreatStr);
     QWidget::setTabOrder(EditCreatStr, Editbckstr);

@@ -161,7 +161,7 @@ private:
     void createSettingsPanel();
     QLineEdit* addSettingEdit(const char* name, const QRect& bounds, const QString& text);
     QLabel* addSettingLabel(const char* name, const QRect& bounds, const QString& text);
-    void setTabOrder();
+    void createTabOrder();
     void setClientSize(const QSize& size);
 
     tessarine::TPicture picture_;
