@@ -7,6 +7,9 @@
 #include <QGridLayout>
 
 namespace ui {
+namespace {
+constexpr QSize kInitialSize(800, 440);
+}  // namespace
 
 QStringList openPictureNameFilters() {
     return {QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Icons (*.ico)"),
@@ -34,6 +37,8 @@ PictureFileDialog::PictureFileDialog(QWidget* owner, const QString& fileName, co
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, preview_, &PicturePreview::showFile);
+    // Room for the preview without squeezing the file list.
+    resize(sizeHint().expandedTo(kInitialSize));
 
     if (!fileName.isEmpty()) {
         const QFileInfo info(fileName);
