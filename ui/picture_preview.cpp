@@ -19,7 +19,9 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -60,6 +62,32 @@ QSize metafileSize(const QString& fileName) {
         return QSize(w * kScreenDpi / inch, h * kScreenDpi / inch);
     }
     return {};
+}
+
+// A picture of more pixels than this is previewed from every n-th row and
+// column: the preview need not hold a second full copy of a huge bitmap.
+constexpr std::int64_t kPreviewMaxPixels = std::int64_t{1} << 22;
+
+QImage previewImageOf(const tessarine::TBitmap& bitmap) {
+    const std::int64_t w = bitmap.Width(), h = bitmap.Height();
+    if (bitmap.Empty() || w <= 0 || h <= 0) return {};
+    if (w * h <= kPreviewMaxPixels) return imageOfBitmap(bitmap);
+    // The largest size of the same proportions within the pixel budget.
+    const double scale = std::sqrt(double(kPreviewMaxPixels) / double(w * h));
+    const int tw = int(std::clamp<std::int64_t>(std::int64_t(double(w) * scale), 1, w));
+    const int th = int(std::clamp<std::int64_t>(std::int64_t(double(h) * scale), 1, h));
+    QImage image(tw, th, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    std::vector<tessarine::TColor> row(static_cast<size_t>(w));
+    for (int y = 0; y < th; ++y) {
+        bitmap.ReadRow(static_cast<std::int32_t>(std::int64_t{y} * h / th), row.data());
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < tw; ++x) {
+            const auto c = static_cast<std::uint32_t>(row[size_t(std::int64_t{x} * w / tw)]);
+            out[x] = qRgb(int(c & 0xFFu), int((c >> 8) & 0xFFu), int((c >> 16) & 0xFFu));
+        }
+    }
+    return image;
 }
 
 }  // namespace
@@ -181,7 +209,7 @@ void PicturePreview::showLoadedGraphic(const QString& fileName) {
     QImage image;
     if (const auto* bitmap = dynamic_cast<const tessarine::TBitmap*>(graphic)) {
         size_ = QSize(bitmap->Width(), bitmap->Height());
-        image = imageOfBitmap(*bitmap);
+        image = previewImageOf(*bitmap);
     } else if (dynamic_cast<const tessarine::TIcon*>(graphic)) {
         QImageReader reader(fileName, "ico");
         image = reader.read();

@@ -184,6 +184,7 @@ void OpenPictureDialogTest::previewShowsTheSelection_data() {
 
     QTest::newRow("24-bit bmp") << "a.bmp" << bmp24(3, 2) << " (3x2)" << true;
     QTest::newRow("large bmp") << "big.bmp" << bmp24(640, 200) << " (640x200)" << true;
+    QTest::newRow("beyond the preview's pixel budget") << "huge.bmp" << bmp24(2100, 2050) << " (2100x2050)" << true;
     QTest::newRow("0-byte bmp") << "empty.bmp" << QByteArray("") << " (0x0)" << false;
     QTest::newRow("icon") << "i.ico" << icon16() << " (16x16)" << true;
     QTest::newRow("enhanced metafile") << "m.emf" << bytesOf(ts::BuildEmf()) << " (96x96)" << false;
@@ -214,6 +215,13 @@ void OpenPictureDialogTest::previewShowsTheSelection() {
     QCOMPARE(preview->captionLabel()->text(), caption);
     QCOMPARE(!preview->frame()->image().isNull(), shown);
     QCOMPARE(preview->previewButton()->isEnabled(), shown);
+    // The preview keeps no second full copy of a huge picture, but its proportions.
+    const QImage image = preview->frame()->image();
+    QVERIFY(qint64(image.width()) * image.height() <= qint64(1) << 22);
+    if (shown && name == "huge.bmp") {
+        QVERIFY(image.width() < 2100);
+        QVERIFY(qAbs(double(image.width()) / image.height() - 2100.0 / 2050.0) < 0.01);
+    }
     if (name == "a.bmp") {
         QCOMPARE(preview->frame()->image().pixel(1, 0), qRgb(255, 0, 0));
         QCOMPARE(preview->frame()->image().pixel(0, 0), qRgb(0, 0, 0));
