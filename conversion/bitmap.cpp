@@ -25,12 +25,13 @@ class PixelBlock {
 public:
     PixelBlock(std::int32_t width, std::int32_t height, int bitCount, std::string_view failure) {
         if (width <= 0 || height <= 0) throw Error(messages::kBitmapImageNotValid);
+        // Width and height are below 2^31, so their product fits 64 bits. Once it is
+        // within the pixel limit, both are at most 2^28 and the byte count fits too.
         const std::int64_t pixels = std::int64_t{width} * height;
+        if (pixels > TBitmap::kMaxPixels) throw Error(messages::kBitmapImageNotValid);
         const std::int64_t rowBytes = (std::int64_t{width} * bitCount + 31) / 32 * 4;
-        // Both factors are below 2^31 here, so the product cannot overflow 64 bits.
         const std::int64_t bytes = rowBytes * height;
-        if (pixels > TBitmap::kMaxPixels || bytes > TBitmap::kMaxStorageBytes)
-            throw Error(messages::kBitmapImageNotValid);
+        if (bytes > TBitmap::kMaxStorageBytes) throw Error(messages::kBitmapImageNotValid);
         rowBytes_ = static_cast<std::size_t>(rowBytes);
         data_ = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
         if (data_ == nullptr) throw Error(failure);

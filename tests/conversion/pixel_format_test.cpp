@@ -135,7 +135,9 @@ TEST_P(ConvertFrom24Bit, GivesTheTargetLayoutTableAndPalette) {
     EXPECT_EQ(bitmap->Layout().bitFields, c.bitFields);
     EXPECT_EQ(colorsOf(bitmap->Layout().colorTable), c.table);
     ASSERT_EQ(bitmap->Palette().has_value(), c.palette.has_value());
-    if (c.palette) EXPECT_EQ(colorsOf(*bitmap->Palette()), *c.palette);
+    if (c.palette) {
+        EXPECT_EQ(colorsOf(*bitmap->Palette()), *c.palette);
+    }
     // Every pixel takes a colour of the new table.
     if (!c.table.empty()) {
         for (const TColor pixel : allPixels(*bitmap))
@@ -413,7 +415,9 @@ TEST_P(EmptyConversion, StaysEmptyReadsTheTargetAndSendsOneNotice) {
     EXPECT_EQ(bitmap.Height(), 0);
     EXPECT_EQ(bitmap.PixelFormat(), GetParam().target);
     ASSERT_EQ(bitmap.Palette().has_value(), GetParam().palette.has_value());
-    if (GetParam().palette) EXPECT_EQ(colorsOf(*bitmap.Palette()), *GetParam().palette);
+    if (GetParam().palette) {
+        EXPECT_EQ(colorsOf(*bitmap.Palette()), *GetParam().palette);
+    }
     // Setting the same format again does nothing; back to pfDevice sends no notice.
     bitmap.SetPixelFormat(GetParam().target);
     EXPECT_EQ(notices, 1);
@@ -453,7 +457,9 @@ TEST(ConvertTo4Bit, EveryPixelIsAPaletteColourAndExactColoursStay) {
     for (std::size_t i = 0; i < colors.size(); ++i) {
         EXPECT_NE(std::find(kSixteen.begin(), kSixteen.end(), after[i]), kSixteen.end());
         EXPECT_EQ(isDarkSide(toRGBQuad(after[i])), isDarkSide(toRGBQuad(colors[i]))) << colors[i];
-        if (i < kSixteen.size()) EXPECT_EQ(after[i], colors[i]);
+        if (i < kSixteen.size()) {
+            EXPECT_EQ(after[i], colors[i]);
+        }
     }
 }
 
