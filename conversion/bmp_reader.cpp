@@ -123,9 +123,14 @@ void checkLayout(const Header& h, const ReadLimits& limits) {
     }
     // INT32_MIN has no positive height; widths are never negative.
     if (h.width < 0 || h.rawHeight == std::int64_t{INT32_MIN}) invalid();
-    const std::int64_t pixels = h.width * h.height();   // both below 2^31: no overflow
-    const std::int64_t storage = (h.rle() ? h.width * 4 : rowLength(h.width, h.bitCount)) * h.height();
-    if (pixels > limits.maxPixels || storage > limits.maxStorageBytes) invalid();
+    // Width and height are below 2^31, so the pixel count fits; a row of 2^31 pixels
+    // is up to 2^34 bytes, so the storage product is checked.
+    const std::int64_t pixels = h.width * h.height();
+    const std::int64_t row = h.rle() ? h.width * 4 : rowLength(h.width, h.bitCount);
+    std::int64_t storage = 0;
+    if (pixels > limits.maxPixels || __builtin_mul_overflow(row, h.height(), &storage) ||
+        storage > limits.maxStorageBytes)
+        invalid();
 }
 
 // The pixel bytes the header promises: its image size, or rows x height when that is 0.
