@@ -38,14 +38,15 @@ void UpDown::setPosition(int position) {
 }
 
 void UpDown::takePositionFromEdit() {
-    if (!associate_) return;
+    const QLineEdit* edit = associate();
+    if (!edit) return;
     bool ok = false;
-    const int typed = associate_->text().trimmed().toInt(&ok, 10);
+    const int typed = edit->text().trimmed().toInt(&ok, 10);
     if (ok) position_ = qBound(min_, typed, max_);
 }
 
 void UpDown::writeEdit() {
-    if (associate_) associate_->setText(QString::number(position_));
+    if (QLineEdit* edit = associate()) edit->setText(QString::number(position_));
 }
 
 void UpDown::step(int direction) {
@@ -92,7 +93,7 @@ void UpDown::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == associate_ && event->type() == QEvent::KeyPress && isEnabled()) {
+    if (event->type() == QEvent::KeyPress && watched == associate_.data() && isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             step(key->key() == Qt::Key_Up ? 1 : -1);

@@ -15,7 +15,7 @@ public:
     // Puts the buttons at the right side of `edit` (the edit keeps its own
     // size and place) and lets its Up and Down keys step too.
     void setAssociate(QLineEdit* edit);
-    QLineEdit* associate() const { return associate_; }
+    QLineEdit* associate() const { return qobject_cast<QLineEdit*>(associate_.data()); }
 
     int minimum() const { return min_; }
     int maximum() const { return max_; }
@@ -44,7 +44,9 @@ private:
     void takePositionFromEdit();
     void writeEdit();
 
-    QPointer<QLineEdit> associate_;
+    // Held as a plain object: while the edit is being destroyed it is no
+    // longer a QLineEdit, yet its last events still pass the filter.
+    QPointer<QObject> associate_;
     int min_ = 0;
     int max_ = 100;
     int increment_ = 1;
