@@ -70,6 +70,7 @@ private Q_SLOTS:
 
     void errorReport_data();
     void errorReport();
+    void errorReportCatchesEverything();
     void errorReportIgnoresSilentCancellation();
     void errorReportReleasesMouseCapture();
     void errorBoxIsACriticalApplicationModalBox();
@@ -505,6 +506,16 @@ void MainFormTest::errorReport() {
         QCOMPARE(caption, QStringLiteral("Tessarine"));
         QCOMPARE(shown, text);
     }
+}
+
+// Whatever a handler throws stays inside the report, even what is no exception class.
+void MainFormTest::errorReportCatchesEverything() {
+    ErrorRecorder errors;
+    ui::runHandler([] { throw 42; });
+    ui::runHandler([] { throw std::bad_alloc(); });
+    QCOMPARE(errors.shown.size(), 2);
+    QCOMPARE(errors.shown[0].second, QString());
+    QCOMPARE(errors.shown[1].second, QStringLiteral("std::bad_alloc."));
 }
 
 void MainFormTest::errorReportIgnoresSilentCancellation() {
