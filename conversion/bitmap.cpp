@@ -620,6 +620,16 @@ void TBitmap::SetPixelFormat(TPixelFormat target) {
     Notify();
 }
 
+void TBitmap::TakeStorageFrom(TBitmap& from, int notices) {
+    storage_ = std::exchange(from.storage_, Storage::Empty);
+    layout_ = std::exchange(from.layout_, DibLayout{});
+    rowBytes_ = std::exchange(from.rowBytes_, 0);
+    pixels_ = std::move(from.pixels_);
+    from.width_ = 0;
+    from.height_ = 0;
+    for (int i = 0; i < notices; ++i) Notify();
+}
+
 // The two colours of a 1-bit conversion: black and white for a device-dependent
 // bitmap; otherwise the first two entries of the palette, else of the colour
 // table. A palette or table of fewer than two entries is passed over, and a

@@ -93,6 +93,13 @@ public:
     // The picture that owns this bitmap listens here for its change notice.
     void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
 
+    // For conversions computed outside this class (the two-colour reduction's
+    // direct path): `from`, a bitmap of the same width and height, gives its
+    // storage, layout and pixels to this one, whose old pixels are freed at once;
+    // `from` is left empty. Palette, canvas and palette-rule state stay; then
+    // `notices` change notices are sent (one per conversion the step stands for).
+    void TakeStorageFrom(TBitmap& from, int notices);
+
 private:
     friend class TCanvas;
     TColor pixelAt(std::int32_t x, std::int32_t y) const noexcept;
