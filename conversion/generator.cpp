@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "messages.h"
 #include "step_parser.h"
+#include "two_colour_reduction.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -35,9 +36,7 @@ void Generate(TPicture& picture, const GenerateSettings& settings, LineSink& out
     TBitmap& bitmap = picture.Bitmap();
 
     // Two colours in place; the reduced picture stays whatever fails later.
-    bitmap.SetPixelFormat(pf4bit);
-    bitmap.SetPixelFormat(pf1bit);
-    bitmap.SetPixelFormat(pfDevice);
+    ReduceToTwoColours(bitmap);
 
     const std::int32_t width = bitmap.Width();
     const std::int32_t height = bitmap.Height();

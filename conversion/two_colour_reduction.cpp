@@ -1,0 +1,164 @@
+#include "two_colour_reduction.h"
+
+#include "errors.h"
+#include "messages.h"
+#include "palettes.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace tessarine {
+
+namespace {
+
+// 1 for a light pixel: the exact luma test of isDarkSide, in a form the
+// compiler can keep in vector registers (no branch, 32-bit arithmetic).
+inline unsigned lightBit(unsigned red, unsigned green, unsigned blue) {
+    return 299 * red + 587 * green + 114 * blue >= 128000 ? 1u : 0u;
+}
+
+// One monochrome row from blue-green-red pixels `Stride` bytes apart (24-bit
+// rows and the 32-bit ones whose fourth byte carries no colour). Eight pixels
+// make one byte, the leftmost in the top bit; bits past the last pixel stay 0.
+template <int Stride>
+void packRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
+    const std::int32_t whole = width / 8;
+    for (std::int32_t i = 0; i < whole; ++i) {
+        const std::uint8_t* p = in + static_cast<std::size_t>(i) * 8 * Stride;
+        unsigned byte = 0;
+        for (int k = 0; k < 8; ++k) byte |= lightBit(p[Stride * k + 2], p[Stride * k + 1], p[Stride * k]) << (7 - k);
+        out[i] = static_cast<std::uint8_t>(byte);
+    }
+    if (const std::int32_t rest = width - whole * 8; rest > 0) {
+        const std::uint8_t* p = in + static_cast<std::size_t>(whole) * 8 * Stride;
+        unsigned byte = 0;
+        for (int k = 0; k < rest; ++k) byte |= lightBit(p[Stride * k + 2], p[Stride * k + 1], p[Stride * k]) << (7 - k);
+        out[whole] = static_cast<std::uint8_t>(byte);
+    }
+}
+
+// The same from colours as pixel reads give them (every other layout).
+void packColours(const TColor* colours, std::uint8_t* out, std::int32_t width) {
+    for (std::int32_t x = 0; x < width; x += 8) {
+        unsigned byte = 0;
+        for (std::int32_t k = 0; k < 8 && x + k < width; ++k) {
+            const auto c = static_cast<std::uint32_t>(colours[x + k]);
+            byte |= lightBit(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) << (7 - k);
+        }
+        out[x / 8] = static_cast<std::uint8_t>(byte);
+    }
+}
+
+enum class Source { Rgb24, Bgrx32, Colours };
+
+Source sourceOf(const TBitmap& bitmap) {
+    if (bitmap.StorageKind() == TBitmap::Storage::DeviceScreen) return Source::Bgrx32;
+    const DibLayout& layout = bitmap.Layout();
+    if (layout.bitCount == 24) return Source::Rgb24;
+    if (layout.bitCount == 32 && !layout.bitFields) return Source::Bgrx32;
+    return Source::Colours;
+}
+
+// Rows [first, last) of `target` from `source`.
+void packRows(const TBitmap& source, Source kind, TBitmap& target, std::int32_t first, std::int32_t last,
+              std::vector<TColor>& colours) {
+    const std::int32_t width = source.Width();
+    for (std::int32_t y = first; y < last; ++y) {
+        std::uint8_t* out = target.ScanLine(y);
+        switch (kind) {
+        case Source::Rgb24: packRow<3>(source.ScanLine(y), out, width); break;
+        case Source::Bgrx32: packRow<4>(source.ScanLine(y), out, width); break;
+        case Source::Colours:
+            source.ReadRow(y, colours.data());
+            packColours(colours.data(), out, width);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+bool ReducesDirectly(const TBitmap& bitmap) noexcept {
+    switch (bitmap.StorageKind()) {
+    case TBitmap::Storage::Empty:
+    case TBitmap::Storage::DeviceMonochrome: return false;
+    case TBitmap::Storage::DeviceScreen: return true;
+    case TBitmap::Storage::Independent: break;
+    }
+    return bitmap.Layout().bitCount != 1 && bitmap.Layout().bitCount != 4;
+}
+
+void ReduceToTwoColours(TBitmap& bitmap) {
+    if (!ReducesDirectly(bitmap)) {
+        bitmap.SetPixelFormat(pf4bit);
+        bitmap.SetPixelFormat(pf1bit);
+        bitmap.SetPixelFormat(pfDevice);
+        return;
+    }
+    detail::ReduceDirectly(bitmap, detail::ReductionThreads(std::int64_t{bitmap.Width()} * bitmap.Height()));
+}
+
+namespace detail {
+
+// A second thread pays from about a megapixel on; below that, starting it
+// costs more than it saves.
+int ReductionThreads(std::int64_t pixels) noexcept {
+    constexpr std::int64_t kThreadedFrom = std::int64_t{1} << 20;
+    if (pixels < kThreadedFrom) return 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores >= 2 ? 2 : 1;
+}
+
+void ReduceDirectly(TBitmap& bitmap, int threads) {
+    assert(ReducesDirectly(bitmap));
+    const std::int32_t width = bitmap.Width();
+    const std::int32_t height = bitmap.Height();
+    std::unique_ptr<TBitmap> monochrome;
+    try {
+        monochrome = TBitmap::CreateDeviceMonochrome(width, height);
+    } catch (const Error&) {
+        // The size is within every limit (the bitmap exists), so only memory can fail.
+        throw Error(messages::kOutOfSystemResources);
+    }
+    const Source kind = sourceOf(bitmap);
+    const std::size_t colourCount = kind == Source::Colours ? static_cast<std::size_t>(width) : 0;
+    std::vector<TColor> colours(colourCount);
+
+    threads = std::max(1, std::min(threads, height));
+    if (threads > 1) {
+        // Each thread owns a band of whole rows of the target; nothing else is shared.
+        std::vector<std::vector<TColor>> buffers(static_cast<std::size_t>(threads - 1),
+                                                 std::vector<TColor>(colourCount));
+        std::vector<std::thread> workers;
+        const auto bandStart = [&](int band) {
+            return static_cast<std::int32_t>(std::int64_t{height} * band / threads);
+        };
+        try {
+            for (int band = 1; band < threads; ++band) {
+                workers.emplace_back(packRows, std::cref(bitmap), kind, std::ref(*monochrome), bandStart(band),
+                                     bandStart(band + 1), std::ref(buffers[static_cast<std::size_t>(band - 1)]));
+            }
+        } catch (const std::system_error&) {
+            // No thread to be had: the bands not started are done here.
+            for (int band = static_cast<int>(workers.size()) + 1; band < threads; ++band)
+                packRows(bitmap, kind, *monochrome, bandStart(band), bandStart(band + 1), colours);
+        }
+        packRows(bitmap, kind, *monochrome, 0, bandStart(1), colours);
+        for (std::thread& worker : workers) worker.join();
+    } else {
+        packRows(bitmap, kind, *monochrome, 0, height, colours);
+    }
+
+    std::vector<RGBQuad> palette = sixteenColorPalette();
+    bitmap.SetPalette(std::move(palette));
+    bitmap.TakeStorageFrom(*monochrome, 3);   // pf4bit, pf1bit and pfDevice each sent one
+}
+
+}  // namespace detail
+
+}  // namespace tessarine
