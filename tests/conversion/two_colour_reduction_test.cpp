@@ -1,0 +1,244 @@
+#include "conversion/two_colour_reduction.h"
+
+#include "conversion/bitmap.h"
+#include "conversion/palettes.h"
+#include "conversion/tcolor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tessarine {
+namespace {
+
+// Colours whose luma is within a few thousandths of the boundary, on both
+// sides of it and right at it (299 R + 587 G + 114 B = 127999, 128000, 128001).
+std::vector<TColor> BoundaryColours() {
+    std::vector<TColor> colours;
+    for (int r = 0; r < 256; r += 3)
+        for (int g = 0; g < 256; g += 1)
+            for (int b = 0; b < 256; b += 5) {
+                const int luma = lumaTimes1000(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                               static_cast<std::uint8_t>(b));
+                if (luma >= 127990 && luma <= 128010) {
+                    colours.push_back(toTColor(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                               static_cast<std::uint8_t>(b)));
+                }
+            }
+    // The grey pair either side of one half, and the two ends.
+    colours.push_back(toTColor(127, 127, 127));
+    colours.push_back(toTColor(128, 128, 128));
+    colours.push_back(kBlack);
+    colours.push_back(kWhite);
+    return colours;
+}
+
+enum class Layout { Rgb24, Bgrx32, Screen, Plain16, Fields565, Fields16Odd, Fields32, Indexed8, Indexed8Short,
+                    Indexed4, Indexed1, Monochrome, Empty };
+
+struct Case {
+    std::string name;
+    Layout layout;
+    std::int32_t width;
+    std::int32_t height;
+    bool direct;        // whether the direct path takes it
+    bool canvasFirst;   // a pixel was read before the reduction
+    bool paletteFirst;  // the bitmap had a palette of its own
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// A colour for pixel `i`: every other one from the boundary list, the rest random.
+TColor ColourFor(std::mt19937& random, const std::vector<TColor>& boundary, std::size_t i) {
+    if (i % 2 == 0) return boundary[(i / 2) % boundary.size()];
+    return static_cast<TColor>(random() & 0xFFFFFF);
+}
+
+DibLayout LayoutFor(Layout layout, std::mt19937& random, const std::vector<TColor>& boundary) {
+    DibLayout l;
+    switch (layout) {
+    case Layout::Rgb24: l.bitCount = 24; break;
+    case Layout::Bgrx32: l.bitCount = 32; break;
+    case Layout::Plain16: l.bitCount = 16; break;
+    case Layout::Fields565: l.bitCount = 16; l.bitFields = true; l.masks = {0xF800, 0x07E0, 0x001F}; break;
+    // Odd masks: 4 bits of red, 7 of green, 3 of blue, in another order.
+    case Layout::Fields16Odd: l.bitCount = 16; l.bitFields = true; l.masks = {0x000F, 0x07F0, 0x3800}; break;
+    // 10 bits a component, blue lowest: wider than a byte, so each keeps its top 8 bits.
+    case Layout::Fields32: l.bitCount = 32; l.bitFields = true; l.masks = {0x3FF00000, 0x000FFC00, 0x000003FF}; break;
+    case Layout::Indexed8:
+    case Layout::Indexed8Short:
+    case Layout::Indexed4:
+    case Layout::Indexed1: {
+        l.bitCount = layout == Layout::Indexed4 ? 4 : layout == Layout::Indexed1 ? 1 : 8;
+        // A short 8-bit table: indices past its end read black.
+        const std::size_t entries = layout == Layout::Indexed8Short ? 100 : std::size_t{1} << l.bitCount;
+        for (std::size_t i = 0; i < entries; ++i) l.colorTable.push_back(toRGBQuad(ColourFor(random, boundary, i)));
+        break;
+    }
+    default: break;
+    }
+    return l;
+}
+
+std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
+    if (c.layout == Layout::Empty) return std::make_unique<TBitmap>();
+    std::mt19937 random(12345);
+    const std::vector<TColor> boundary = BoundaryColours();
+    std::unique_ptr<TBitmap> bitmap;
+    if (c.layout == Layout::Screen) {
+        bitmap = TBitmap::CreateDeviceScreen(c.width, c.height);
+    } else if (c.layout == Layout::Monochrome) {
+        bitmap = TBitmap::CreateDeviceMonochrome(c.width, c.height);
+    } else {
+        bitmap = TBitmap::CreateIndependent(c.width, c.height, LayoutFor(c.layout, random, boundary));
+    }
+    const int bits = bitmap->BitCount();
+    std::size_t i = 0;
+    for (std::int32_t y = 0; y < c.height; ++y) {
+        std::uint8_t* row = bitmap->ScanLine(y);
+        // Only the bytes that hold pixels; the row's padding stays 0 as storage is made.
+        const std::size_t bytes = (static_cast<std::size_t>(c.width) * bits + 7) / 8;
+        if (bits == 24 || (bits == 32 && !(c.layout == Layout::Fields32))) {
+            for (std::int32_t x = 0; x < c.width; ++x, ++i) {
+                const RGBQuad q = toRGBQuad(ColourFor(random, boundary, i));
+                std::uint8_t* p = row + static_cast<std::size_t>(x) * (bits / 8);
+                p[0] = q.blue;
+                p[1] = q.green;
+                p[2] = q.red;
+                if (bits == 32) p[3] = static_cast<std::uint8_t>(random());   // carries no colour
+            }
+        } else {
+            // Raw pixel values: every 16-bit value turns up in a large enough picture.
+            for (std::size_t k = 0; k < bytes; ++k) row[k] = static_cast<std::uint8_t>(random());
+            if (bits < 8 && c.width * bits % 8 != 0) {
+                row[bytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - c.width * bits % 8));
+            }
+        }
+    }
+    if (c.paletteFirst) {
+        std::vector<RGBQuad> palette;
+        for (int k = 0; k < 5; ++k) palette.push_back(toRGBQuad(static_cast<TColor>(random() & 0xFFFFFF)));
+        bitmap->SetPalette(palette);
+    }
+    if (c.canvasFirst) bitmap->Canvas();
+    return bitmap;
+}
+
+struct Outcome {
+    int notices = 0;
+};
+
+void ExpectSameState(const TBitmap& expected, const TBitmap& actual) {
+    ASSERT_EQ(expected.StorageKind(), actual.StorageKind());
+    EXPECT_EQ(expected.PixelFormat(), actual.PixelFormat());
+    ASSERT_EQ(expected.Width(), actual.Width());
+    ASSERT_EQ(expected.Height(), actual.Height());
+    ASSERT_EQ(expected.RowBytes(), actual.RowBytes());
+    EXPECT_EQ(expected.BitCount(), actual.BitCount());
+    EXPECT_EQ(expected.Palette(), actual.Palette());
+    EXPECT_EQ(expected.HasCanvas(), actual.HasCanvas());
+    EXPECT_EQ(expected.Layout().colorTable, actual.Layout().colorTable);
+    for (std::int32_t y = 0; y < expected.Height(); ++y) {
+        const std::vector<std::uint8_t> want(expected.ScanLine(y), expected.ScanLine(y) + expected.RowBytes());
+        const std::vector<std::uint8_t> got(actual.ScanLine(y), actual.ScanLine(y) + actual.RowBytes());
+        ASSERT_EQ(want, got) << "row " << y;
+    }
+}
+
+class TwoColourReductionTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TwoColourReductionTest, SameEndStateAsTheThreeConversions) {
+    const Case& c = GetParam();
+    auto stepwise = MakeBitmap(c);
+    int stepwiseNotices = 0;
+    stepwise->SetChangeListener([&] { ++stepwiseNotices; });
+    stepwise->SetPixelFormat(pf4bit);
+    stepwise->SetPixelFormat(pf1bit);
+    stepwise->SetPixelFormat(pfDevice);
+
+    EXPECT_EQ(ReducesDirectly(*MakeBitmap(c)), c.direct);
+
+    auto reduced = MakeBitmap(c);
+    int notices = 0;
+    reduced->SetChangeListener([&] { ++notices; });
+    ReduceToTwoColours(*reduced);
+    ExpectSameState(*stepwise, *reduced);
+    EXPECT_EQ(notices, stepwiseNotices);
+
+    if (c.direct) {
+        EXPECT_EQ(notices, 3);
+        EXPECT_EQ(reduced->Palette(), sixteenColorPalette());
+        // Both ways of splitting the rows, whatever the picture's size would choose.
+        for (const int threads : {1, 2, 3}) {
+            SCOPED_TRACE(threads);
+            auto split = MakeBitmap(c);
+            int splitNotices = 0;
+            split->SetChangeListener([&] { ++splitNotices; });
+            detail::ReduceDirectly(*split, threads);
+            ExpectSameState(*stepwise, *split);
+            EXPECT_EQ(splitNotices, 3);
+        }
+    }
+}
+
+// Every pixel ends black exactly when its colour, as read before, is on the dark side.
+TEST_P(TwoColourReductionTest, BlackExactlyWhereTheReadColourIsDark) {
+    const Case& c = GetParam();
+    if (c.layout == Layout::Empty) GTEST_SKIP() << "no pixels";
+    if (!c.direct) GTEST_SKIP() << "the table's two colours decide, not the boundary";
+    auto bitmap = MakeBitmap(c);
+    std::vector<std::vector<TColor>> before(static_cast<std::size_t>(c.height),
+                                            std::vector<TColor>(static_cast<std::size_t>(c.width)));
+    for (std::int32_t y = 0; y < c.height; ++y) bitmap->ReadRow(y, before[y].data());
+    ReduceToTwoColours(*bitmap);
+    ASSERT_EQ(bitmap->StorageKind(), TBitmap::Storage::DeviceMonochrome);
+    for (std::int32_t y = 0; y < c.height; ++y)
+        for (std::int32_t x = 0; x < c.width; ++x) {
+            const RGBQuad q = toRGBQuad(before[y][x]);
+            ASSERT_EQ(bitmap->Canvas().Pixels(x, y), isDarkSide(q) ? kBlack : kWhite) << x << "," << y;
+        }
+}
+
+const Case kCases[] = {
+    {"Rgb24", Layout::Rgb24, 67, 41, true, false, false},
+    {"Rgb24Narrow", Layout::Rgb24, 1, 5, true, false, false},
+    {"Rgb24WholeBytes", Layout::Rgb24, 64, 3, true, false, false},
+    {"Rgb24OneRow", Layout::Rgb24, 9, 1, true, false, false},
+    {"Rgb24WithCanvas", Layout::Rgb24, 33, 17, true, true, false},
+    {"Rgb24WithPalette", Layout::Rgb24, 33, 17, true, false, true},
+    {"Rgb24Large", Layout::Rgb24, 1031, 1025, true, false, false},
+    {"Bgrx32", Layout::Bgrx32, 45, 23, true, false, false},
+    {"Screen", Layout::Screen, 45, 23, true, false, false},
+    {"ScreenWithCanvas", Layout::Screen, 7, 9, true, true, false},
+    {"Plain16", Layout::Plain16, 257, 260, true, false, false},
+    {"Fields565", Layout::Fields565, 257, 260, true, false, false},
+    {"Fields16OddMasks", Layout::Fields16Odd, 257, 260, true, false, false},
+    {"Fields32", Layout::Fields32, 71, 29, true, false, false},
+    {"Indexed8", Layout::Indexed8, 77, 31, true, false, false},
+    {"Indexed8ShortTable", Layout::Indexed8Short, 77, 31, true, false, false},
+    {"Indexed8WithCanvas", Layout::Indexed8, 13, 11, true, true, false},
+    {"Indexed8WithPalette", Layout::Indexed8, 13, 11, true, false, true},
+    {"Indexed4", Layout::Indexed4, 37, 19, false, false, false},
+    {"Indexed4WithCanvas", Layout::Indexed4, 37, 19, false, true, false},
+    {"Indexed1", Layout::Indexed1, 37, 19, false, false, false},
+    {"Indexed1WithPalette", Layout::Indexed1, 37, 19, false, false, true},
+    {"Monochrome", Layout::Monochrome, 37, 19, false, false, false},
+    {"Empty", Layout::Empty, 0, 0, false, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TwoColourReductionTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(ReductionThreadsTest, OneThreadForSmallPicturesAtMostTwoForLargeOnes) {
+    EXPECT_EQ(detail::ReductionThreads(0), 1);
+    EXPECT_EQ(detail::ReductionThreads(1000 * 1000), 1);
+    EXPECT_GE(detail::ReductionThreads(std::int64_t{5000} * 5000), 1);
+    EXPECT_LE(detail::ReductionThreads(std::int64_t{5000} * 5000), 2);
+}
+
+}  // namespace
+}  // namespace tessarine
