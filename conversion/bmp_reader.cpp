@@ -211,8 +211,8 @@ public:
         std::array<std::uint8_t, 256> literal;
         while (y_ < height_ && in.next(first) && in.next(second)) {
             if (first > 0) {                       // encoded run
-                for (unsigned k = 0; k < first; ++k)
-                    put(fourBit_ ? (k % 2 ? second & 0x0F : second >> 4) : second);
+                if (fourBit_) run(first, second >> 4, second & 0x0F);
+                else run(first, second, second);
                 continue;
             }
             switch (second) {
@@ -251,11 +251,21 @@ private:
         std::memcpy(&v, bytes, 4);
         return v;
     }
-    void put(unsigned index) {
+    // `count` pixels alternating between two table entries, cut at the right edge.
+    void run(unsigned count, unsigned even, unsigned odd) {
         if (x_ < width_) {
-            const std::int32_t row = topDown_ ? static_cast<std::int32_t>(y_) : height_ - 1 - static_cast<std::int32_t>(y_);
-            std::memcpy(bitmap_.ScanLine(row) + 4 * x_, &colors_[index], 4);
+            const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
+            std::uint8_t* out = bitmap_.ScanLine(row()) + 4 * x_;
+            const std::uint32_t colours[2] = {colors_[even], colors_[odd]};
+            for (std::int32_t k = 0; k < n; ++k) std::memcpy(out + 4 * k, &colours[k & 1], 4);
         }
+        x_ += count;
+    }
+    std::int32_t row() const {
+        return topDown_ ? static_cast<std::int32_t>(y_) : height_ - 1 - static_cast<std::int32_t>(y_);
+    }
+    void put(unsigned index) {
+        if (x_ < width_) std::memcpy(bitmap_.ScanLine(row()) + 4 * x_, &colors_[index], 4);
         ++x_;
     }
 
