@@ -11,12 +11,24 @@
 #include <cstring>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace tessarine {
 
 namespace {
 
 // ---------------------------------------------------------------------------
 // Storage
+
+constexpr std::int64_t kHugeBlockBytes = std::int64_t{8} << 20;
+
+// madvise takes whole pages; the block's first and last part pages are left out.
+void adviseHugePages(std::uint8_t* data, std::size_t bytes) {
+    constexpr std::uintptr_t kPage = 4096;
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
 
 // Pixel memory comes from calloc: a fresh block is zero (entry 0, or black)
 // without a pass over it, and the kernel's zero pages cost nothing until a
@@ -35,6 +47,9 @@ public:
         rowBytes_ = static_cast<std::size_t>(rowBytes);
         data_ = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
         if (data_ == nullptr) throw Error(failure);
+        // Large blocks in huge pages where the system offers them: one fault per
+        // 2 MiB instead of one per 4 KiB when the rows are first written.
+        if (bytes >= kHugeBlockBytes) adviseHugePages(data_, static_cast<std::size_t>(bytes));
     }
     ~PixelBlock() { std::free(data_); }
     PixelBlock(const PixelBlock&) = delete;
