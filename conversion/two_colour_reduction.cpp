@@ -26,7 +26,7 @@ inline unsigned lightBit(unsigned red, unsigned green, unsigned blue) {
 // rows and the 32-bit ones whose fourth byte carries no colour). Eight pixels
 // make one byte, the leftmost in the top bit; bits past the last pixel stay 0.
 template <int Stride>
-void packRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
+[[gnu::always_inline]] inline void packRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
     const std::int32_t whole = width / 8;
     for (std::int32_t i = 0; i < whole; ++i) {
         const std::uint8_t* p = in + static_cast<std::size_t>(i) * 8 * Stride;
@@ -40,6 +40,17 @@ void packRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
         for (int k = 0; k < rest; ++k) byte |= lightBit(p[Stride * k + 2], p[Stride * k + 1], p[Stride * k]) << (7 - k);
         out[whole] = static_cast<std::uint8_t>(byte);
     }
+}
+
+// The packing loops built twice, for processors with and without AVX2 (the
+// loader picks one), so that wide vectors serve where the processor has them.
+[[gnu::target_clones("avx2", "default")]] void packRow24(const std::uint8_t* in, std::uint8_t* out,
+                                                        std::int32_t width) {
+    packRow<3>(in, out, width);
+}
+[[gnu::target_clones("avx2", "default")]] void packRow32(const std::uint8_t* in, std::uint8_t* out,
+                                                        std::int32_t width) {
+    packRow<4>(in, out, width);
 }
 
 // The same from colours as pixel reads give them (every other layout).
@@ -71,8 +82,8 @@ void packRows(const TBitmap& source, Source kind, TBitmap& target, std::int32_t 
     for (std::int32_t y = first; y < last; ++y) {
         std::uint8_t* out = target.ScanLine(y);
         switch (kind) {
-        case Source::Rgb24: packRow<3>(source.ScanLine(y), out, width); break;
-        case Source::Bgrx32: packRow<4>(source.ScanLine(y), out, width); break;
+        case Source::Rgb24: packRow24(source.ScanLine(y), out, width); break;
+        case Source::Bgrx32: packRow32(source.ScanLine(y), out, width); break;
         case Source::Colours:
             source.ReadRow(y, colours.data());
             packColours(colours.data(), out, width);
