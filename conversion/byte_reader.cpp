@@ -88,8 +88,9 @@ std::size_t ByteReader::ReadUpTo(std::uint8_t* out, std::size_t size) {
     begin_ += done;
     while (done < size && !sourceDone_) {
         const std::size_t left = size - done;
-        if (left >= kBufferSize / 4) {
-            // Pixel rows: straight into the caller's storage.
+        if (left >= kBufferSize / 16) {
+            // Pixel rows: straight into the caller's storage. From 4 KiB on a
+            // read call costs less than copying the bytes through the buffer.
             const std::size_t got = source_.ReadSome(out + done, left);
             done += got;
             if (got < left) sourceDone_ = true;
