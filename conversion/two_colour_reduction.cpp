@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace tessarine {
 
 namespace {
@@ -41,6 +45,50 @@ template <int Stride>
         out[whole] = static_cast<std::uint8_t>(byte);
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Bits 0..7 of a byte in the opposite order: a vector compare yields pixel k
+// in bit k, the monochrome row wants it in bit 7 - k.
+struct ReversedBits {
+    std::uint8_t value[256] = {};
+    constexpr ReversedBits() {
+        for (int v = 0; v < 256; ++v)
+            for (int k = 0; k < 8; ++k)
+                if (v & (1 << k)) value[v] = static_cast<std::uint8_t>(value[v] | (0x80 >> k));
+    }
+};
+constexpr ReversedBits kReversed;
+
+// 24-bit rows with AVX2, eight pixels a step: each 128-bit half takes four
+// pixels (12 bytes), spreads red and green into 16-bit pairs and blue into
+// 32-bit lanes, and pmaddwd forms 299 R + 587 G and 114 B exactly in 32 bits.
+// A step loads 28 bytes from its first pixel, so the vector loop stops where
+// that would pass the row's pixel bytes; the scalar loop does the rest.
+[[gnu::target("avx2")]] void packRow24Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
+    const __m256i redGreen = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(2, -1, 1, -1, 5, -1, 4, -1, 8, -1, 7, -1, 11, -1, 10, -1));
+    const __m256i blue = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1));
+    const __m256i redGreenWeights = _mm256_set1_epi32((587 << 16) | 299);
+    const __m256i blueWeight = _mm256_set1_epi32(114);
+    const __m256i lastDark = _mm256_set1_epi32(128000 - 1);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    std::int32_t i = 0;
+    for (; static_cast<std::size_t>(i) * 24 + 28 <= rowBytes; ++i) {
+        const std::uint8_t* p = in + static_cast<std::size_t>(i) * 24;
+        const __m256i pixels = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+        const __m256i luma = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, redGreen), redGreenWeights),
+            _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, blue), blueWeight));
+        const int light = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(luma, lastDark)));
+        out[i] = kReversed.value[light];
+    }
+    const std::int32_t done = i * 8;
+    if (done < width) packRow<3>(in + static_cast<std::size_t>(done) * 3, out + i, width - done);
+}
+#endif
 
 // The packing loops built twice, for processors with and without AVX2 (the
 // loader picks one), so that wide vectors serve where the processor has them.
@@ -79,10 +127,21 @@ Source sourceOf(const TBitmap& bitmap) {
 void packRows(const TBitmap& source, Source kind, TBitmap& target, std::int32_t first, std::int32_t last,
               std::vector<TColor>& colours) {
     const std::int32_t width = source.Width();
+#if defined(__x86_64__) || defined(__i386__)
+    const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
     for (std::int32_t y = first; y < last; ++y) {
         std::uint8_t* out = target.ScanLine(y);
         switch (kind) {
-        case Source::Rgb24: packRow24(source.ScanLine(y), out, width); break;
+        case Source::Rgb24:
+#if defined(__x86_64__) || defined(__i386__)
+            if (hasAvx2) {
+                packRow24Avx2(source.ScanLine(y), out, width);
+                break;
+            }
+#endif
+            packRow24(source.ScanLine(y), out, width);
+            break;
         case Source::Bgrx32: packRow32(source.ScanLine(y), out, width); break;
         case Source::Colours:
             source.ReadRow(y, colours.data());
