@@ -184,6 +184,23 @@ TEST_F(CliProgram, IconLoadsAsAnEmptyPicture) {
     EXPECT_EQ(slurp(dir.file("e.ppm")), "P6\n0 0\n255\n");
 }
 
+TEST_F(CliProgram, SamplePictureMakesTextArtAtTheDefaults) {
+    const std::string sample =
+        (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "sample.bmp").string();
+    const CliRun r = run({"--lf", sample});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < r.out.size();) {
+        const std::size_t end = r.out.find('\n', at);
+        lines.push_back(r.out.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 40u);   // 160 rows / 4
+    for (const std::string& line : lines) EXPECT_EQ(line.size(), 80u);   // 320 columns / 4
+    EXPECT_EQ(lines[2], "             ***** *****  ****  ****  ***  ****  ***** *   * *****              ");
+    EXPECT_EQ(lines[39], std::string(80, '*'));
+}
+
 TEST_F(CliProgram, HelpAndVersionGoToStandardOutput) {
     const CliRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
