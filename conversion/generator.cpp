@@ -65,11 +65,22 @@ void Generate(TPicture& picture, const GenerateSettings& settings, LineSink& out
     detail::CellCounter counter(bitmap, stepX, stepY, static_cast<std::int32_t>(columnCount));
     std::vector<std::uint64_t> counts(static_cast<std::size_t>(columnCount));
     line.reserve(lineReserve(columnCount, foreground, background));
+    const bool singleBytes = foreground.size() == 1 && background.size() == 1;
     for (std::int64_t r = 0; r < rowCount; ++r) {
         counter.Count(r, counts.data());
-        line.clear();
-        for (const std::uint64_t dark : counts) {
-            line.append(static_cast<std::int64_t>(dark) > threshold ? foreground : background);
+        if (singleBytes) {
+            // One byte a cell (the usual "*" and " "): written in place, no appends.
+            line.resize(counts.size());
+            char* out = line.data();
+            const char dark = foreground[0];
+            const char light = background[0];
+            for (std::size_t c = 0; c < counts.size(); ++c)
+                out[c] = static_cast<std::int64_t>(counts[c]) > threshold ? dark : light;
+        } else {
+            line.clear();
+            for (const std::uint64_t dark : counts) {
+                line.append(static_cast<std::int64_t>(dark) > threshold ? foreground : background);
+            }
         }
         output.AppendLine(line);
     }
