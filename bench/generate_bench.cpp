@@ -6,6 +6,7 @@
 #include "conversion/generator.h"
 #include "conversion/output_text.h"
 #include "conversion/picture.h"
+#include "conversion/two_colour_reduction.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,7 +106,7 @@ void BM_GenerateSecondRun(benchmark::State& state) {
     SetPixelCounters(state);
 }
 
-// The three conversions alone.
+// The three conversions alone, one after the other.
 void BM_Reduction(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,6 +122,28 @@ void BM_Reduction(benchmark::State& state) {
     }
     SetPixelCounters(state);
 }
+
+// The reduction as Generate does it: the direct pass into monochrome rows,
+// with the threads the picture's size chooses (Auto) or with one.
+void DirectReduction(benchmark::State& state, int threads) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bitmap = FreshPicture();
+        state.ResumeTiming();
+        if (threads == 0) {
+            ReduceToTwoColours(*bitmap);
+        } else {
+            detail::ReduceDirectly(*bitmap, threads);
+        }
+        benchmark::DoNotOptimize(bitmap->ScanLine(0));
+        state.PauseTiming();
+        bitmap.reset();
+        state.ResumeTiming();
+    }
+    SetPixelCounters(state);
+}
+void BM_DirectReduction_Auto(benchmark::State& state) { DirectReduction(state, 0); }
+void BM_DirectReduction_OneThread(benchmark::State& state) { DirectReduction(state, 1); }
 
 // Everything Generate does after the reduction: cell counts and lines, by the
 // monochrome bit path (Auto) or by the colours of each row (Colours).
@@ -153,6 +176,8 @@ void BM_CountAndLines_Colours(benchmark::State& state) { CountAndLines(state, de
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReductionAndGenerate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Reduction)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectReduction_Auto)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectReduction_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenerateSecondRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAndLines_Bits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAndLines_Colours)->Unit(benchmark::kMillisecond);
