@@ -58,7 +58,14 @@ TableMatcher::TableMatcher(std::span<const RGBQuad> table) {
     // 256-entry tables cost more per cell, so they get fewer, coarser cells.
     bits_ = table.size() <= 16 ? 6 : 5;
     shift_ = 8 - bits_;
-    cells_.assign(std::size_t{1} << (3 * bits_), kUnknown);
+    cells_.assign(std::size_t{1} << (3 * bits_), static_cast<std::uint16_t>(kUnknown));
+}
+
+std::uint8_t TableMatcher::settleAndMatch(std::uint32_t key, std::uint8_t red, std::uint8_t green,
+                                          std::uint8_t blue) {
+    if (cells_[key] == kUnknown) settle(key);
+    if (cells_[key] == kUnsettled) return nearestAmong(isDarkSide(red, green, blue) ? darkSide_ : lightSide_, red, green, blue);
+    return (*this)(red, green, blue);
 }
 
 std::uint8_t TableMatcher::nearestAmong(const std::vector<std::uint8_t>& list, int red, int green,
@@ -144,6 +151,11 @@ void TableMatcher::settle(std::uint32_t key) {
         }
     }
     // Mixed: settle each colour of the cell among its candidates.
+    const std::size_t slot = fine_.size() >> (3 * shift_);
+    if (kFirstSlot + slot >= kUnsettled) {
+        cells_[key] = kUnsettled;
+        return;
+    }
     const std::size_t offset = fine_.size();
     fine_.resize(offset + (std::size_t{1} << (3 * shift_)));
     for (int r = lo[0]; r <= hi[0]; ++r)
@@ -153,7 +165,7 @@ void TableMatcher::settle(std::uint32_t key) {
                                                      static_cast<std::uint8_t>(b)) < 128000;
                 fine_[offset + fineIndex(r, g, b)] = nearestAmong(darkColor ? dark : light, r, g, b);
             }
-    cells_[key] = kMixed + static_cast<std::uint32_t>(offset);
+    cells_[key] = static_cast<std::uint16_t>(kFirstSlot + slot);
 }
 
 }  // namespace tessarine

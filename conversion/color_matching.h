@@ -61,20 +61,26 @@ public:
         const std::uint32_t key = (std::uint32_t{red} >> shift_ << (2 * bits_)) |
                                   (std::uint32_t{green} >> shift_ << bits_) | (std::uint32_t{blue} >> shift_);
         const std::uint32_t cell = cells_[key];
-        if (cell < kMixed) return static_cast<std::uint8_t>(cell);
-        if (cell != kUnknown) return fine_[cell - kMixed + fineIndex(red, green, blue)];
-        settle(key);
-        return (*this)(red, green, blue);
+        if (cell < kFirstSlot) return static_cast<std::uint8_t>(cell);
+        if (cell < kUnsettled)
+            return fine_[(std::size_t{cell - kFirstSlot} << (3 * shift_)) + fineIndex(red, green, blue)];
+        return settleAndMatch(key, red, green, blue);
     }
 
 private:
-    static constexpr std::uint32_t kMixed = 0x100;   // cells_ >= this: offset into fine_ + kMixed
-    static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
+    // A cell holds its entry (below 0x100), the slot of its table in fine_
+    // (0x100 + slot), kUnknown before its first pixel, or kUnsettled when the
+    // slots ran out (only possible with pathological tables; its pixels are
+    // then matched among the whole side, which is slow but exact).
+    static constexpr std::uint32_t kFirstSlot = 0x100;
+    static constexpr std::uint32_t kUnsettled = 0xFFFE;
+    static constexpr std::uint32_t kUnknown = 0xFFFF;
 
     std::uint32_t fineIndex(std::uint32_t red, std::uint32_t green, std::uint32_t blue) const {
         const std::uint32_t m = (1u << shift_) - 1;
         return ((red & m) << (2 * shift_)) | ((green & m) << shift_) | (blue & m);
     }
+    std::uint8_t settleAndMatch(std::uint32_t key, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     void settle(std::uint32_t key);
     void candidatesIn(const std::vector<std::uint8_t>& side, const int lo[3], const int hi[3],
                       std::vector<std::uint8_t>& out) const;
@@ -87,7 +93,7 @@ private:
     std::vector<std::uint8_t> lightSide_;  // entries a light pixel may take
     int bits_ = 6;
     int shift_ = 2;
-    std::vector<std::uint32_t> cells_;
+    std::vector<std::uint16_t> cells_;     // 16 bits keep the 2^18 cells in 512 KB
     std::vector<std::uint8_t> fine_;       // the colour-by-colour answers of mixed cells
 };
 
