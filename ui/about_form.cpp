@@ -2,6 +2,7 @@
 
 #include "about_settings.h"
 #include "error_report.h"
+#include "fonts.h"
 #include "resources_init.h"
 #include "tooltip_style.h"
 
@@ -29,18 +30,6 @@ namespace {
 constexpr QSize kClientSize(316, 211);
 constexpr int kTickMilliseconds = 50;
 
-QFont formFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont labelFont() {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    return font;
-}
-
 }  // namespace
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
@@ -49,7 +38,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("关于..."));
-    setFont(formFont());
+    setFont(ui::windowFont());
     setFixedSize(kClientSize);
     // Closing hides the box; it never ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -101,7 +90,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 QLabel* TForm2::addLabel(const char* name, const QString& text, QPoint at, const QColor& colour) {
     auto* label = new QLabel(text, Panel1);
     label->setObjectName(QLatin1String(name));
-    label->setFont(labelFont());
+    label->setFont(ui::labelFont());
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Window, Qt::black);

@@ -5,6 +5,7 @@
 #include "code_page.h"
 #include "error_report.h"
 #include "file_dialogs.h"
+#include "fonts.h"
 #include "main_design.h"
 #include "memo_sink.h"
 #include "picture_view.h"
@@ -29,18 +30,6 @@ using ui::design::kClientSize;
 
 namespace {
 
-QFont windowFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont labelFont() {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    return font;
-}
-
 QFrame* makePanel(const char* name, QWidget* parent, QFrame::Shadow shadow, const QRect& bounds) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QLatin1String(name));
@@ -58,7 +47,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KorvathTessarine"));
     setWindowIcon(QIcon(QStringLiteral(":/tessarine.png")));
-    setFont(windowFont());
+    setFont(ui::windowFont());
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Form1Client"));
@@ -159,7 +148,7 @@ void TForm1::createPanes() {
 QLabel* TForm1::addSettingLabel(const char* name, const QRect& bounds, const QString& text) {
     auto* label = new QLabel(text, Panel3);
     label->setObjectName(QLatin1String(name));
-    label->setFont(labelFont());
+    label->setFont(ui::labelFont());
     label->move(bounds.topLeft());
     label->adjustSize();  // labels size themselves to their text
     return label;
