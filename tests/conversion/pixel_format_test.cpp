@@ -1,6 +1,7 @@
 #include "conversion/bitmap.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
+#include "support/dib_layouts.h"
 #include "conversion/palettes.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,10 @@
 namespace tessarine {
 namespace {
 
-constexpr RGBQuad rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) { return RGBQuad{blue, green, red, 0}; }
-
-DibLayout layoutOf(std::uint16_t bitCount, std::vector<RGBQuad> table = {}) {
-    DibLayout layout;
-    layout.bitCount = bitCount;
-    layout.colorTable = std::move(table);
-    return layout;
-}
-
-DibLayout fieldsLayout(std::uint16_t bitCount, std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-    DibLayout layout;
-    layout.bitCount = bitCount;
-    layout.bitFields = true;
-    layout.masks = {red, green, blue};
-    return layout;
-}
+using test_support::fieldsLayout;
+using test_support::layoutOf;
+using test_support::messageOf;
+using test_support::rgb;
 
 // A 24-bit bitmap one row high holding `colors`.
 std::unique_ptr<TBitmap> rgbRow(const std::vector<TColor>& colors) {
@@ -56,15 +45,6 @@ std::vector<TColor> colorsOf(const std::vector<RGBQuad>& table) {
     std::vector<TColor> out;
     for (const RGBQuad q : table) out.push_back(toTColor(q));
     return out;
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "(no failure)";
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 //   std::vector<std::uint8_t> bytes = BuildBmp(spec);
 
 #include "conversion/tcolor.h"
+#include "le_bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -52,23 +53,9 @@ struct BmpSpec {
     std::optional<std::size_t> truncateTo;  // cut the file to this many bytes
 };
 
-namespace detail {
-inline void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-inline void set32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-}  // namespace detail
-
 inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& s) {
-    using detail::put16;
-    using detail::put32;
+    
+    
     std::vector<std::uint8_t> out;
     out.push_back(static_cast<std::uint8_t>(s.magic[0]));
     out.push_back(static_cast<std::uint8_t>(s.magic[1]));
@@ -124,8 +111,8 @@ inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& s) {
     }
     const std::size_t pixelOffset = out.size();
     out.insert(out.end(), s.pixels.begin(), s.pixels.end());
-    detail::set32(out, 2, static_cast<std::uint32_t>(out.size()));
-    detail::set32(out, 10, static_cast<std::uint32_t>(pixelOffset));
+    set32(out, 2, static_cast<std::uint32_t>(out.size()));
+    set32(out, 10, static_cast<std::uint32_t>(pixelOffset));
     if (s.truncateTo && *s.truncateTo < out.size()) out.resize(*s.truncateTo);
     return out;
 }

@@ -1,30 +1,16 @@
 #pragma once
 // Builds icon and metafile bytes in memory for tests and the fuzz corpus.
 
+#include "le_bytes.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace tessarine::test_support {
 
-namespace metafile_detail {
-inline void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-inline void set32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-}  // namespace metafile_detail
-
 // An icon directory with one 1 x 1 image entry (type 1 icon, 2 cursor); the image
 // itself is a few bytes of filler, since readers only look at the directory.
 inline std::vector<std::uint8_t> BuildIcon(std::uint16_t type = 1) {
-    using metafile_detail::put16;
-    using metafile_detail::put32;
     std::vector<std::uint8_t> out;
     put16(out, 0);     // reserved
     put16(out, type);
@@ -50,7 +36,6 @@ struct EmfRecord {
 // non-zero; `omitEof` leaves the end-of-file record out.
 inline std::vector<std::uint8_t> BuildEmf(const std::vector<EmfRecord>& records = {}, std::uint32_t declaredSize = 0,
                                           bool omitEof = false) {
-    using metafile_detail::put32;
     std::vector<std::uint8_t> out;
     put32(out, 1);    // EMR_HEADER
     put32(out, 108);  // header record size
@@ -89,8 +74,8 @@ inline std::vector<std::uint8_t> BuildEmf(const std::vector<EmfRecord>& records 
         put32(out, 20);
         ++count;
     }
-    metafile_detail::set32(out, 48, declaredSize ? declaredSize : static_cast<std::uint32_t>(out.size()));
-    metafile_detail::set32(out, 52, count);
+    set32(out, 48, declaredSize ? declaredSize : static_cast<std::uint32_t>(out.size()));
+    set32(out, 52, count);
     return out;
 }
 
@@ -99,8 +84,6 @@ inline std::vector<std::uint8_t> BuildEmf(const std::vector<EmfRecord>& records 
 // sets the window extent, and the end record (unless `omitEnd`).
 inline std::vector<std::uint8_t> BuildPlaceableWmf(bool badChecksum = false, bool omitEnd = false,
                                                    bool withPlaceableHeader = true) {
-    using metafile_detail::put16;
-    using metafile_detail::put32;
     std::vector<std::uint8_t> out;
     if (withPlaceableHeader) {
         put32(out, 0x9AC6CDD7);
@@ -130,7 +113,7 @@ inline std::vector<std::uint8_t> BuildPlaceableWmf(bool badChecksum = false, boo
         put32(out, 3);
         put16(out, 0x0000);
     }
-    metafile_detail::set32(out, start + 6, static_cast<std::uint32_t>((out.size() - start) / 2));
+    set32(out, start + 6, static_cast<std::uint32_t>((out.size() - start) / 2));
     return out;
 }
 
