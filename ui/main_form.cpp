@@ -7,6 +7,7 @@
 #include "file_dialogs.h"
 #include "fonts.h"
 #include "main_design.h"
+#include "memo.h"
 #include "memo_sink.h"
 #include "picture_view.h"
 #include "resources_init.h"
@@ -114,7 +115,7 @@ void TForm1::createPanes() {
     Splitter1->setPane(Panel1);
     Panel2 = makePanel("Panel2", client, QFrame::Sunken, QRect(317, 42, 275, 269));
 
-    Memo1 = new QPlainTextEdit(Panel2);
+    Memo1 = new ui::Memo(Panel2);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(1, 1, 273, 130);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -5,6 +5,7 @@
 
 #include "code_page.h"
 #include "file_dialogs.h"
+#include "memo.h"
 #include "text_file_writer.h"
 
 #include <QClipboard>
@@ -12,20 +13,10 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-namespace {
-
-// The document's raw text separates lines with U+2029 and keeps every
-// character as typed (toPlainText() would turn a no-break space into a space).
-QString withCrLf(QString text) {
-    return text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-}
-
-}  // namespace
-
 void TForm1::ToolButtonSaveTXTClick(QObject*) {
     const std::optional<QString> path = SaveDialog1->execute(this);
     if (!path) return;
-    const std::string text = ui::codepage::toNarrow(withCrLf(Memo1->document()->toRawText()));
+    const std::string text = ui::codepage::toNarrow(ui::withCrLf(Memo1->document()->toRawText()));
     ui::writeWholeFile(*path, text);
 }
 
@@ -34,5 +25,5 @@ void TForm1::ToolButtonSaveTXTClick(QObject*) {
 void TForm1::ToolButtonToCLipClick(QObject*) {
     const QTextCursor cursor = Memo1->textCursor();
     if (!cursor.hasSelection()) return;
-    QGuiApplication::clipboard()->setText(withCrLf(cursor.selectedText()));
+    QGuiApplication::clipboard()->setText(ui::withCrLf(cursor.selectedText()));
 }

@@ -176,6 +176,7 @@ private Q_SLOTS:
     void copyAfterGenerateCopiesNothing();
     void copyAfterTheFocusHasMoved();
     void copyFromTheToolbarButton();
+    void memoOwnCopyAlsoUsesCrLf();
 
 private:
     // Without a picture of its own, a test generates from an 8 x 8 one with its
@@ -670,6 +671,15 @@ void TextCommandsTest::copyFromTheToolbarButton() {
     form_->memo()->selectAll();
     form_->ToolButtonToCLip->setEnabled(true);  // as Open leaves it
     QTest::mouseClick(form_->ToolButtonToCLip, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one\r\ntwo"));
+}
+
+// Ctrl+C in the memo itself gives the same text as the Copy command.
+void TextCommandsTest::memoOwnCopyAlsoUsesCrLf() {
+    form_->memo()->setPlainText(QStringLiteral("one\ntwo"));
+    form_->memo()->selectAll();
+    form_->memo()->setFocus();
+    QTest::keyClick(form_->memo(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one\r\ntwo"));
 }
 
