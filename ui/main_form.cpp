@@ -162,6 +162,18 @@ QLineEdit* TForm1::addSettingEdit(const char* name, const QRect& bounds, const Q
     return edit;
 }
 
+// Spin buttons on the right side of a step edit: 0 to 100, starting at 4.
+ui::UpDown* TForm1::addStepButtons(const char* name, QLineEdit* edit) {
+    auto* buttons = new ui::UpDown(Panel3);
+    buttons->setObjectName(QLatin1String(name));
+    const QRect bounds = edit->geometry();
+    buttons->setGeometry(bounds.right() + 1, bounds.top(), 15, bounds.height());
+    buttons->setRange(0, 100);
+    buttons->setAssociate(edit);
+    buttons->setPosition(4);
+    return buttons;
+}
+
 void TForm1::createSettingsPanel() {
     Label1 = addSettingLabel("Label1", QRect(24, 16, 84, 15), QStringLiteral("横向取样精度："));
     Label4 = addSettingLabel("Label4", QRect(24, 48, 84, 15), QStringLiteral("纵向取样精度："));
@@ -169,20 +181,10 @@ void TForm1::createSettingsPanel() {
     Label3 = addSettingLabel("Label3", QRect(24, 112, 72, 15), QStringLiteral("背景字符串："));
 
     EditSampleW = addSettingEdit("EditSampleW", QRect(112, 8, 33, 21), QStringLiteral("4"));
-    UpDown1 = new ui::UpDown(Panel3);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setGeometry(145, 8, 15, 21);
-    UpDown1->setRange(0, 100);
-    UpDown1->setAssociate(EditSampleW);
-    UpDown1->setPosition(4);
+    UpDown1 = addStepButtons("UpDown1", EditSampleW);
 
     EditSampleH = addSettingEdit("EditSampleH", QRect(112, 40, 33, 21), QStringLiteral("4"));
-    UpDown2 = new ui::UpDown(Panel3);
-    UpDown2->setObjectName(QStringLiteral("UpDown2"));
-    UpDown2->setGeometry(145, 40, 15, 21);
-    UpDown2->setRange(0, 100);
-    UpDown2->setAssociate(EditSampleH);
-    UpDown2->setPosition(4);
+    UpDown2 = addStepButtons("UpDown2", EditSampleH);
 
     EditCreatStr = addSettingEdit("EditCreatStr", QRect(112, 72, 121, 21), QStringLiteral("*"));
     Editbckstr = addSettingEdit("Editbckstr", QRect(112, 104, 121, 21), QStringLiteral(" "));

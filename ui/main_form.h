@@ -161,6 +161,7 @@ private:
     void createSettingsPanel();
     QLineEdit* addSettingEdit(const char* name, const QRect& bounds, const QString& text);
     QLabel* addSettingLabel(const char* name, const QRect& bounds, const QString& text);
+    ui::UpDown* addStepButtons(const char* name, QLineEdit* edit);
     void createTabOrder();
     void setClientSize(const QSize& size);
 
