@@ -1,12 +1,14 @@
 #include "options.h"
 
 #include <array>
+#include <charconv>
 
 namespace tessarine::cli {
 
 namespace {
 
-enum class Key { StepX, StepY, Foreground, Background, Depth, Output, Ppm, Lf, NoText, Help, Version };
+enum class Key { StepX, StepY, Foreground, Background, Depth, Output, Ppm, Lf, NoText, Threshold, Invert, Help,
+                 Version };
 
 struct OptionSpec {
     char shortName;             // 0: none
@@ -15,7 +17,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 11> kOptions{{
+constexpr std::array<OptionSpec, 13> kOptions{{
     {'x', "step-x", Key::StepX, true},
     {'y', "step-y", Key::StepY, true},
     {'f', "fg", Key::Foreground, true},
@@ -25,6 +27,8 @@ constexpr std::array<OptionSpec, 11> kOptions{{
     {0, "ppm", Key::Ppm, true},
     {0, "lf", Key::Lf, false},
     {0, "no-text", Key::NoText, false},
+    {0, "threshold", Key::Threshold, true},
+    {0, "invert", Key::Invert, false},
     {'h', "help", Key::Help, false},
     {0, "version", Key::Version, false},
 }};
@@ -63,6 +67,11 @@ std::string apply(const OptionSpec& option, const std::string& value, Options& o
     case Key::Ppm: out.ppmFile = value; break;
     case Key::Lf: out.lfLineEnds = true; break;
     case Key::NoText: out.noText = true; break;
+    case Key::Threshold:
+        out.threshold = ParseThreshold(value);
+        if (!out.threshold) return "invalid threshold '" + value + "' (0 to 256, or auto)";
+        break;
+    case Key::Invert: out.settings.invert = true; break;
     case Key::Help: case Key::Version: break;
     }
     return "";
@@ -81,6 +90,17 @@ std::optional<TPixelFormat> ParseDepth(std::string_view text) {
     for (const auto& d : kDepths)
         if (d.text == text) return d.format;
     return std::nullopt;
+}
+
+std::optional<ThresholdChoice> ParseThreshold(std::string_view text) {
+    if (text == "auto") return ThresholdChoice{true, DarkBoundary{}};
+    // Digits only: no sign, no blanks, nothing after the number.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    int level = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (level < DarkBoundary::kMinLevel || level > DarkBoundary::kMaxLevel) return std::nullopt;
+    return ThresholdChoice{false, DarkBoundary(level)};
 }
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
@@ -151,11 +171,16 @@ std::string_view UsageText() {
            "      --lf            end lines with LF instead of CR LF\n"
            "      --ppm FILE      also write the working bitmap at the end as binary PPM (P6)\n"
            "      --no-text       load (and apply --depth) only: no text\n"
+           "      --threshold L   a pixel is dark when 299 R + 587 G + 114 B < 1000 L\n"
+           "                      (L 0 to 256, default 128); auto picks L from the picture (Otsu)\n"
+           "      --invert        mostly dark cells get the --bg string, the others the --fg string\n"
            "  -h, --help          show this help\n"
            "      --version       show the version\n"
            "\n"
            "Exit status: 0 success, 1 the conversion failed (message on standard error),\n"
-           "2 bad usage.\n";
+           "2 bad usage.\n"
+           "\n"
+           "Example: tessarine-cli --threshold auto --invert -x 2 -y 4 photo.bmp\n";
 }
 
 }  // namespace tessarine::cli

@@ -4,6 +4,7 @@
 
 #include "conversion/generator.h"
 #include "conversion/pixel_format.h"
+#include "conversion/tcolor.h"
 
 #include <optional>
 #include <span>
@@ -12,9 +13,16 @@
 
 namespace tessarine::cli {
 
+// --threshold: a level given, or one chosen from the picture's lumas.
+struct ThresholdChoice {
+    bool fromPicture = false;   // "auto"
+    DarkBoundary level;         // when not fromPicture
+};
+
 struct Options {
     GenerateSettings settings;                 // steps and strings, taken exactly as given
     std::optional<TPixelFormat> depth;         // set before generating, as the depth menu does
+    std::optional<ThresholdChoice> threshold;  // set on the bitmap right after loading
     std::optional<std::string> outputFile;     // -o: the text goes here instead of standard output
     std::optional<std::string> ppmFile;        // --ppm: the working bitmap at the end, as P6
     bool lfLineEnds = false;                   // --lf: LF instead of CR LF
@@ -37,6 +45,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments);
 // "device", "1", "4", "8", "15", "16", "24", "32". The menu's 15-bit item sets
 // the 16-bit format, and so does 15 here.
 std::optional<TPixelFormat> ParseDepth(std::string_view text);
+
+// "auto", or a level 0 to 256 in decimal digits.
+std::optional<ThresholdChoice> ParseThreshold(std::string_view text);
 
 std::string_view UsageText();
 inline constexpr std::string_view kVersionText = "tessarine-cli 0.1\n";

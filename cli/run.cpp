@@ -2,6 +2,7 @@
 
 #include "conversion/bitmap.h"
 #include "conversion/errors.h"
+#include "conversion/luma_threshold.h"
 #include "conversion/messages.h"
 #include "conversion/output_text.h"
 #include "conversion/picture.h"
@@ -123,10 +124,16 @@ void writeAll(std::FILE* out, std::string_view bytes) {
     if (std::fflush(out) != 0) throw Error(messages::kStreamWriteError);
 }
 
+// Before --depth, so that its conversions keep the chosen boundary too.
+void applyThreshold(const ThresholdChoice& choice, TBitmap& bitmap) {
+    bitmap.SetThreshold(choice.fromPicture ? OtsuThreshold(MakeLumaHistogram(bitmap)) : choice.level);
+}
+
 void convert(const Options& options, std::FILE* out) {
     TPicture picture;
     picture.LoadFromFile(options.picture);
     picture.Bitmap();   // an icon or metafile gives way to an empty bitmap, as Open does
+    if (options.threshold) applyThreshold(*options.threshold, picture.Bitmap());
     if (options.depth) picture.Bitmap().SetPixelFormat(*options.depth);
 
     // The whole text first: a failure halfway through Generate must leave no output.

@@ -613,11 +613,11 @@ void TBitmap::SetPixelFormat(TPixelFormat target) {
     if (target == pf1bit) {
         layout.colorTable = oneBitTable();
         const TwoColorOrder order = orderTwoColors(layout.colorTable[0], layout.colorTable[1]);
-        SideMatcher match{order.darker, order.lighter};
+        SideMatcher match{order.darker, order.lighter, threshold_};
         copyToIndices(*this, block, 1, match);
     } else if (target == pf4bit || target == pf8bit) {
         layout.colorTable = *paletteInForce;
-        TableMatcher match(layout.colorTable);
+        TableMatcher match(layout.colorTable, threshold_);
         copyToIndices(*this, block, layout.bitCount, match);
     } else {
         copyDirect(*this, block,

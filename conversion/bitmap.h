@@ -87,6 +87,13 @@ public:
     // `out` receives Width() values.
     void ReadRow(std::int32_t y, TColor* out) const;
 
+    // Where dark ends for this bitmap's conversions into 1-, 4- and 8-bit layouts
+    // and its reduction to two colours. Level 128 unless set; the window never
+    // sets it, the converter does after loading. Setting it changes no pixel and
+    // sends no notice.
+    DarkBoundary Threshold() const noexcept { return threshold_; }
+    void SetThreshold(DarkBoundary threshold) noexcept { threshold_ = threshold; }
+
     const std::optional<std::vector<RGBQuad>>& Palette() const noexcept { return palette_; }
     void SetPalette(std::vector<RGBQuad> palette);  // readers: RLE and >8-bit files with a table
 
@@ -116,6 +123,7 @@ private:
     struct FreeDeleter { void operator()(std::uint8_t* p) const noexcept; };
     std::unique_ptr<std::uint8_t, FreeDeleter> pixels_;   // top-down rows
     std::optional<std::vector<RGBQuad>> palette_;
+    DarkBoundary threshold_;
     bool paletteRuleTried_ = false;
     std::unique_ptr<TCanvas> canvas_;
     std::function<void()> changed_;

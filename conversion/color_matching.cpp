@@ -17,15 +17,15 @@ int distance2(RGBQuad q, int red, int green, int blue) {
 }  // namespace
 
 std::uint8_t nearestOnSide(std::span<const RGBQuad> table, std::uint8_t red, std::uint8_t green,
-                           std::uint8_t blue) {
+                           std::uint8_t blue, DarkBoundary boundary) {
     assert(!table.empty() && table.size() <= 256);
-    const bool dark = isDarkSide(red, green, blue);
-    const bool sideHasEntry =
-        std::any_of(table.begin(), table.end(), [dark](RGBQuad q) { return isDarkSide(q) == dark; });
+    const bool dark = boundary.IsDark(red, green, blue);
+    const bool sideHasEntry = std::any_of(table.begin(), table.end(),
+                                          [&](RGBQuad q) { return boundary.IsDark(q) == dark; });
     int best = -1;
     int bestDistance = std::numeric_limits<int>::max();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (sideHasEntry && isDarkSide(table[i]) != dark) continue;
+        if (sideHasEntry && boundary.IsDark(table[i]) != dark) continue;
         const int d = distance2(table[i], red, green, blue);
         if (d < bestDistance) {
             bestDistance = d;
@@ -41,13 +41,13 @@ TwoColorOrder orderTwoColors(RGBQuad first, RGBQuad second) {
     return secondDarker ? TwoColorOrder{1, 0} : TwoColorOrder{0, 1};
 }
 
-TableMatcher::TableMatcher(std::span<const RGBQuad> table) {
+TableMatcher::TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary) : boundary_(boundary) {
     assert(!table.empty() && table.size() <= 256);
     for (std::size_t i = 0; i < table.size(); ++i) {
         channel_[0].push_back(table[i].red);
         channel_[1].push_back(table[i].green);
         channel_[2].push_back(table[i].blue);
-        (isDarkSide(table[i]) ? darkSide_ : lightSide_).push_back(static_cast<std::uint8_t>(i));
+        (boundary_.IsDark(table[i]) ? darkSide_ : lightSide_).push_back(static_cast<std::uint8_t>(i));
     }
     // A side without entries of its own matches among all of them.
     std::vector<std::uint8_t> all(table.size());
@@ -64,7 +64,8 @@ TableMatcher::TableMatcher(std::span<const RGBQuad> table) {
 std::uint8_t TableMatcher::settleAndMatch(std::uint32_t key, std::uint8_t red, std::uint8_t green,
                                           std::uint8_t blue) {
     if (cells_[key] == kUnknown) settle(key);
-    if (cells_[key] == kUnsettled) return nearestAmong(isDarkSide(red, green, blue) ? darkSide_ : lightSide_, red, green, blue);
+    if (cells_[key] == kUnsettled)
+        return nearestAmong(boundary_.IsDark(red, green, blue) ? darkSide_ : lightSide_, red, green, blue);
     return (*this)(red, green, blue);
 }
 
@@ -134,10 +135,10 @@ void TableMatcher::settle(std::uint32_t key) {
     const int hi[3] = {lo[0] + size - 1, lo[1] + size - 1, lo[2] + size - 1};
     // Luma grows with every component, so the box's sides of the boundary are
     // decided by its darkest and lightest corners.
-    const bool hasDark = lumaTimes1000(static_cast<std::uint8_t>(lo[0]), static_cast<std::uint8_t>(lo[1]),
-                                       static_cast<std::uint8_t>(lo[2])) < 128000;
-    const bool hasLight = lumaTimes1000(static_cast<std::uint8_t>(hi[0]), static_cast<std::uint8_t>(hi[1]),
-                                        static_cast<std::uint8_t>(hi[2])) >= 128000;
+    const bool hasDark = boundary_.IsDark(static_cast<std::uint8_t>(lo[0]), static_cast<std::uint8_t>(lo[1]),
+                                          static_cast<std::uint8_t>(lo[2]));
+    const bool hasLight = !boundary_.IsDark(static_cast<std::uint8_t>(hi[0]), static_cast<std::uint8_t>(hi[1]),
+                                            static_cast<std::uint8_t>(hi[2]));
     std::vector<std::uint8_t> dark, light;
     if (hasDark) candidatesIn(darkSide_, lo, hi, dark);
     if (hasLight) candidatesIn(lightSide_, lo, hi, light);
@@ -161,8 +162,8 @@ void TableMatcher::settle(std::uint32_t key) {
     for (int r = lo[0]; r <= hi[0]; ++r)
         for (int g = lo[1]; g <= hi[1]; ++g)
             for (int b = lo[2]; b <= hi[2]; ++b) {
-                const bool darkColor = lumaTimes1000(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                                     static_cast<std::uint8_t>(b)) < 128000;
+                const bool darkColor = boundary_.IsDark(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                                        static_cast<std::uint8_t>(b));
                 fine_[offset + fineIndex(r, g, b)] = nearestAmong(darkColor ? dark : light, r, g, b);
             }
     cells_[key] = static_cast<std::uint16_t>(kFirstSlot + slot);

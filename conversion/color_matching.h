@@ -2,9 +2,9 @@
 // Which colour of a target's table each pixel takes when a conversion copies
 // it into a palettized or monochrome layout.
 //
-// The boundary the whole reduction to two colours keeps: a colour is on the
-// dark side when 299 R + 587 G + 114 B < 128000 (isDarkSide). Every match into
-// a colour table stays on the pixel's side of it:
+// The boundary the whole reduction to two colours keeps is the bitmap's
+// DarkBoundary (299 R + 587 G + 114 B < 1000 L, L = 128 unless chosen). Every
+// match into a colour table stays on the pixel's side of it:
 //   - into a 4- or 8-bit table: among the table's colours on the pixel's own
 //     side, the nearest by squared RGB distance, the lowest index on a tie; if
 //     the table has no colour on that side, the nearest of all;
@@ -26,7 +26,7 @@ namespace tessarine {
 // The exact rule for 4- and 8-bit tables, colour by colour. `table` must not
 // be empty. Slow (it looks at every entry); the conversions use TableMatcher.
 std::uint8_t nearestOnSide(std::span<const RGBQuad> table, std::uint8_t red, std::uint8_t green,
-                           std::uint8_t blue);
+                           std::uint8_t blue, DarkBoundary boundary = {});
 
 // The darker and the lighter of a 1-bit table's two entries.
 struct TwoColorOrder {
@@ -39,8 +39,9 @@ TwoColorOrder orderTwoColors(RGBQuad first, RGBQuad second);
 struct SideMatcher {
     std::uint8_t dark = 0;
     std::uint8_t light = 1;
+    DarkBoundary boundary;
     std::uint8_t operator()(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
-        return isDarkSide(red, green, blue) ? dark : light;
+        return boundary.IsDark(red, green, blue) ? dark : light;
     }
 };
 
@@ -55,7 +56,7 @@ struct SideMatcher {
 // table reads, and its result equals nearestOnSide's for every colour.
 class TableMatcher {
 public:
-    explicit TableMatcher(std::span<const RGBQuad> table);  // 1 to 256 entries
+    explicit TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary = {});  // 1 to 256 entries
 
     std::uint8_t operator()(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
         const std::uint32_t key = (std::uint32_t{red} >> shift_ << (2 * bits_)) |
@@ -88,6 +89,7 @@ private:
                         const int hi[3]) const;
     std::uint8_t nearestAmong(const std::vector<std::uint8_t>& list, int red, int green, int blue) const;
 
+    DarkBoundary boundary_;
     std::vector<int> channel_[3];          // red, green, blue of each entry
     std::vector<std::uint8_t> darkSide_;   // entries a dark pixel may take
     std::vector<std::uint8_t> lightSide_;  // entries a light pixel may take

@@ -42,8 +42,9 @@ void Generate(TPicture& picture, const GenerateSettings& settings, LineSink& out
     const std::int32_t height = bitmap.Height();
     const std::int32_t stepX = ParseStep(settings.stepXText);
     const std::int32_t stepY = ParseStep(settings.stepYText);
-    const std::string& foreground = settings.foreground;
-    const std::string& background = settings.background;
+    // Inverting is the two strings trading places: the cell test stays the same.
+    const std::string& foreground = settings.invert ? settings.background : settings.foreground;
+    const std::string& background = settings.invert ? settings.foreground : settings.background;
 
     const std::int64_t rowCount = countCells(height, stepY);
     if (rowCount <= 0) return;

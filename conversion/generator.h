@@ -15,6 +15,9 @@ struct GenerateSettings {
     std::string stepYText = "4";
     std::string foreground = "*";
     std::string background = " ";
+    // The converter's --invert (the window has no such setting): mostly dark
+    // cells get the background string and the others the foreground string.
+    bool invert = false;
 };
 
 // Throws Error at the first failure; lines of grid rows finished before it stay appended.

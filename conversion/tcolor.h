@@ -29,15 +29,37 @@ constexpr RGBQuad toRGBQuad(TColor c) {
                    static_cast<std::uint8_t>(c), 0};
 }
 
-// Where dark ends: a colour ends black after the two-colour reduction exactly
-// when its luma is below one half, 299 R + 587 G + 114 B < 128000.
+// Where dark ends: a colour is on the dark side of a boundary at level L
+// (0 to 256) when its luma, 299 R + 587 G + 114 B, is below 1000 L. Level 128,
+// luma below one half, is the boundary unless someone chooses another; level 0
+// makes no colour dark and level 256 every colour.
 constexpr int lumaTimes1000(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return 299 * red + 587 * green + 114 * blue;
 }
-constexpr bool isDarkSide(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return lumaTimes1000(red, green, blue) < 128000;
-}
-constexpr bool isDarkSide(RGBQuad q) { return isDarkSide(q.red, q.green, q.blue); }
+
+class DarkBoundary {
+public:
+    static constexpr int kDefaultLevel = 128;
+    static constexpr int kMinLevel = 0;
+    static constexpr int kMaxLevel = 256;
+
+    constexpr DarkBoundary() = default;
+    // `level` is clamped into kMinLevel..kMaxLevel.
+    constexpr explicit DarkBoundary(int level)
+        : level_(level < kMinLevel ? kMinLevel : level > kMaxLevel ? kMaxLevel : level) {}
+
+    constexpr int Level() const { return level_; }
+    // The smallest luma (times 1000) on the light side.
+    constexpr int LightFrom() const { return 1000 * level_; }
+    constexpr bool IsDark(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
+        return lumaTimes1000(red, green, blue) < LightFrom();
+    }
+    constexpr bool IsDark(RGBQuad q) const { return IsDark(q.red, q.green, q.blue); }
+    friend constexpr bool operator==(DarkBoundary, DarkBoundary) = default;
+
+private:
+    int level_ = kDefaultLevel;
+};
 
 // The generator's dark-pixel test: below 0x808080 in a signed comparison.
 constexpr bool isDarkPixel(TColor c) { return c < 0x808080; }

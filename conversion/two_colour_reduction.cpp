@@ -20,28 +20,32 @@ namespace tessarine {
 
 namespace {
 
-// 1 for a light pixel: the exact luma test of isDarkSide, in a form the
-// compiler can keep in vector registers (no branch, 32-bit arithmetic).
-inline unsigned lightBit(unsigned red, unsigned green, unsigned blue) {
-    return 299 * red + 587 * green + 114 * blue >= 128000 ? 1u : 0u;
+// 1 for a light pixel: the exact luma test of DarkBoundary::IsDark, in a form
+// the compiler can keep in vector registers (no branch, 32-bit arithmetic).
+// `lightFrom` is the boundary's DarkBoundary::LightFrom().
+inline unsigned lightBit(unsigned red, unsigned green, unsigned blue, int lightFrom) {
+    return static_cast<int>(299 * red + 587 * green + 114 * blue) >= lightFrom ? 1u : 0u;
 }
 
 // One monochrome row from blue-green-red pixels `Stride` bytes apart (24-bit
 // rows and the 32-bit ones whose fourth byte carries no colour). Eight pixels
 // make one byte, the leftmost in the top bit; bits past the last pixel stay 0.
 template <int Stride>
-[[gnu::always_inline]] inline void packRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
+[[gnu::always_inline]] inline void packRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
+                                           int lightFrom) {
     const std::int32_t whole = width / 8;
     for (std::int32_t i = 0; i < whole; ++i) {
         const std::uint8_t* p = in + static_cast<std::size_t>(i) * 8 * Stride;
         unsigned byte = 0;
-        for (int k = 0; k < 8; ++k) byte |= lightBit(p[Stride * k + 2], p[Stride * k + 1], p[Stride * k]) << (7 - k);
+        for (int k = 0; k < 8; ++k)
+            byte |= lightBit(p[Stride * k + 2], p[Stride * k + 1], p[Stride * k], lightFrom) << (7 - k);
         out[i] = static_cast<std::uint8_t>(byte);
     }
     if (const std::int32_t rest = width - whole * 8; rest > 0) {
         const std::uint8_t* p = in + static_cast<std::size_t>(whole) * 8 * Stride;
         unsigned byte = 0;
-        for (int k = 0; k < rest; ++k) byte |= lightBit(p[Stride * k + 2], p[Stride * k + 1], p[Stride * k]) << (7 - k);
+        for (int k = 0; k < rest; ++k)
+            byte |= lightBit(p[Stride * k + 2], p[Stride * k + 1], p[Stride * k], lightFrom) << (7 - k);
         out[whole] = static_cast<std::uint8_t>(byte);
     }
 }
@@ -64,14 +68,15 @@ constexpr ReversedBits kReversed;
 // 32-bit lanes, and pmaddwd forms 299 R + 587 G and 114 B exactly in 32 bits.
 // A step loads 28 bytes from its first pixel, so the vector loop stops where
 // that would pass the row's pixel bytes; the scalar loop does the rest.
-[[gnu::target("avx2")]] void packRow24Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
+[[gnu::target("avx2")]] void packRow24Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
+                                           int lightFrom) {
     const __m256i redGreen = _mm256_broadcastsi128_si256(
         _mm_setr_epi8(2, -1, 1, -1, 5, -1, 4, -1, 8, -1, 7, -1, 11, -1, 10, -1));
     const __m256i blue = _mm256_broadcastsi128_si256(
         _mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1));
     const __m256i redGreenWeights = _mm256_set1_epi32((587 << 16) | 299);
     const __m256i blueWeight = _mm256_set1_epi32(114);
-    const __m256i lastDark = _mm256_set1_epi32(128000 - 1);
+    const __m256i lastDark = _mm256_set1_epi32(lightFrom - 1);   // -1 at level 0: nothing dark
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     std::int32_t i = 0;
     for (; static_cast<std::size_t>(i) * 24 + 28 <= rowBytes; ++i) {
@@ -86,28 +91,28 @@ constexpr ReversedBits kReversed;
         out[i] = kReversed.value[light];
     }
     const std::int32_t done = i * 8;
-    if (done < width) packRow<3>(in + static_cast<std::size_t>(done) * 3, out + i, width - done);
+    if (done < width) packRow<3>(in + static_cast<std::size_t>(done) * 3, out + i, width - done, lightFrom);
 }
 #endif
 
 // The packing loops built twice, for processors with and without AVX2 (the
 // loader picks one), so that wide vectors serve where the processor has them.
 [[gnu::target_clones("avx2", "default")]] void packRow24(const std::uint8_t* in, std::uint8_t* out,
-                                                        std::int32_t width) {
-    packRow<3>(in, out, width);
+                                                        std::int32_t width, int lightFrom) {
+    packRow<3>(in, out, width, lightFrom);
 }
 [[gnu::target_clones("avx2", "default")]] void packRow32(const std::uint8_t* in, std::uint8_t* out,
-                                                        std::int32_t width) {
-    packRow<4>(in, out, width);
+                                                        std::int32_t width, int lightFrom) {
+    packRow<4>(in, out, width, lightFrom);
 }
 
 // The same from colours as pixel reads give them (every other layout).
-void packColours(const TColor* colours, std::uint8_t* out, std::int32_t width) {
+void packColours(const TColor* colours, std::uint8_t* out, std::int32_t width, int lightFrom) {
     for (std::int32_t x = 0; x < width; x += 8) {
         unsigned byte = 0;
         for (std::int32_t k = 0; k < 8 && x + k < width; ++k) {
             const auto c = static_cast<std::uint32_t>(colours[x + k]);
-            byte |= lightBit(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) << (7 - k);
+            byte |= lightBit(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, lightFrom) << (7 - k);
         }
         out[x / 8] = static_cast<std::uint8_t>(byte);
     }
@@ -127,6 +132,7 @@ Source sourceOf(const TBitmap& bitmap) {
 void packRows(const TBitmap& source, Source kind, TBitmap& target, std::int32_t first, std::int32_t last,
               std::vector<TColor>& colours) {
     const std::int32_t width = source.Width();
+    const int lightFrom = source.Threshold().LightFrom();
 #if defined(__x86_64__) || defined(__i386__)
     const bool hasAvx2 = __builtin_cpu_supports("avx2");
 #endif
@@ -136,16 +142,16 @@ void packRows(const TBitmap& source, Source kind, TBitmap& target, std::int32_t 
         case Source::Rgb24:
 #if defined(__x86_64__) || defined(__i386__)
             if (hasAvx2) {
-                packRow24Avx2(source.ScanLine(y), out, width);
+                packRow24Avx2(source.ScanLine(y), out, width, lightFrom);
                 break;
             }
 #endif
-            packRow24(source.ScanLine(y), out, width);
+            packRow24(source.ScanLine(y), out, width, lightFrom);
             break;
-        case Source::Bgrx32: packRow32(source.ScanLine(y), out, width); break;
+        case Source::Bgrx32: packRow32(source.ScanLine(y), out, width, lightFrom); break;
         case Source::Colours:
             source.ReadRow(y, colours.data());
-            packColours(colours.data(), out, width);
+            packColours(colours.data(), out, width, lightFrom);
             break;
         }
     }

@@ -8,7 +8,9 @@
 // maroon, both dark-side, so a dark pixel takes black (the darker) and a light
 // one maroon; pfDevice makes black of the darker entry and white of the lighter.
 // So a pixel ends black exactly when its colour, as a pixel read gives it, is on
-// the dark side (isDarkSide), the palette is the 16-colour palette, and three
+// the dark side of the bitmap's Threshold() (at every level: level 0 leaves the
+// dark side empty, so no pixel needs a dark entry; level 256 likewise the light
+// side), the palette is the 16-colour palette, and three
 // change notices have been sent. The direct path computes that in one pass over
 // the pixels, straight into monochrome storage.
 //

@@ -88,6 +88,34 @@ TEST(CliOptions, DepthMapsAsTheMenuDoes) {
     for (const char* bad : {"", "2", "0", "custom", "Device", " 8", "8 ", "64"}) EXPECT_FALSE(ParseDepth(bad)) << bad;
 }
 
+TEST(CliOptions, ThresholdIsALevelOrAuto) {
+    for (const auto& [text, level] : std::vector<std::pair<std::string, int>>{
+             {"0", 0}, {"1", 1}, {"128", 128}, {"255", 255}, {"256", 256}, {"007", 7}}) {
+        const auto choice = ParseThreshold(text);
+        ASSERT_TRUE(choice) << text;
+        EXPECT_FALSE(choice->fromPicture) << text;
+        EXPECT_EQ(choice->level.Level(), level) << text;
+        const auto parsed = parse({"--threshold", text, "p.bmp"});
+        ASSERT_EQ(parsed.action, Action::Convert) << text;
+        EXPECT_EQ(parsed.options.threshold->level.Level(), level) << text;
+    }
+    const auto automatic = parse({"--threshold=auto", "p.bmp"});
+    ASSERT_EQ(automatic.action, Action::Convert);
+    EXPECT_TRUE(automatic.options.threshold->fromPicture);
+    for (const char* bad : {"", "-1", "257", "1000", "+5", " 5", "5 ", "12x", "1e2", "0x10", "Auto", "AUTO",
+                            "99999999999999999999"})
+        EXPECT_FALSE(ParseThreshold(bad)) << bad;
+    EXPECT_FALSE(parse({"p.bmp"}).options.threshold);
+}
+
+TEST(CliOptions, InvertIsAGenerateSetting) {
+    EXPECT_FALSE(parse({"p.bmp"}).options.settings.invert);
+    const auto parsed = parse({"--invert", "p.bmp"});
+    ASSERT_EQ(parsed.action, Action::Convert);
+    EXPECT_TRUE(parsed.options.settings.invert);
+    EXPECT_EQ(parsed.options.settings.foreground, "*") << "the strings stay as given";
+}
+
 TEST(CliOptions, HelpAndVersionWinWhereTheyStand) {
     EXPECT_EQ(parse({"--help"}).action, Action::Help);
     EXPECT_EQ(parse({"-h"}).action, Action::Help);
@@ -118,7 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"unknown_long", {"--quiet", "a.bmp"}}, BadCase{"missing_value", {"a.bmp", "-x"}},
                       BadCase{"missing_long_value", {"a.bmp", "--output"}},
                       BadCase{"bad_depth", {"-d", "7", "a.bmp"}}, BadCase{"flag_with_value", {"--lf=1", "a.bmp"}},
-                      BadCase{"short_flag_with_value", {"-hx", "a.bmp"}}),
+                      BadCase{"short_flag_with_value", {"-hx", "a.bmp"}},
+                      BadCase{"threshold_too_high", {"--threshold", "257", "a.bmp"}},
+                      BadCase{"threshold_negative", {"--threshold=-1", "a.bmp"}},
+                      BadCase{"threshold_empty", {"--threshold=", "a.bmp"}},
+                      BadCase{"threshold_missing", {"a.bmp", "--threshold"}},
+                      BadCase{"invert_with_value", {"--invert=yes", "a.bmp"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

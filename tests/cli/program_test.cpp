@@ -176,6 +176,54 @@ TEST_F(CliProgram, DepthIsSetBeforeGenerating) {
     EXPECT_EQ(run({"-d", "device", "quarter.bmp"}).out, "* \r\n  \r\n");
 }
 
+// One row of greys, one pixel a cell: grey v has luma 1000 v exactly.
+std::vector<std::uint8_t> greyRow(const std::vector<unsigned>& greys) {
+    BmpSpec s;
+    s.width = static_cast<std::int32_t>(greys.size());
+    s.height = 1;
+    s.pixels = PackRows(s.width, 1, 24, false, [&](int x, int) { return greys[x] * 0x010101u; });
+    return BuildBmp(s);
+}
+
+TEST_F(CliProgram, ThresholdMovesTheBoundary) {
+    WriteFileBytes(dir.file("greys.bmp"), greyRow({0, 60, 99, 100, 101, 200, 255}));
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "*****  "},
+        {{"--threshold", "128"}, "*****  "},
+        {{"--threshold", "100"}, "***    "},
+        {{"--threshold=101"}, "****   "},
+        {{"--threshold", "0"}, "       "},
+        {{"--threshold", "256"}, "*******"},
+        // The depth conversions keep the chosen boundary too.
+        {{"--threshold", "100", "-d", "4"}, "***    "},
+        {{"--threshold", "100", "-d", "8"}, "***    "},
+        {{"--threshold", "100", "-d", "1"}, "***    "},
+    };
+    for (const auto& [options, line] : cases) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-x", "1", "-y", "1", "greys.bmp"});
+        const CliRun r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, line + "\r\n") << ::testing::PrintToString(options);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(CliProgram, AutoThresholdSplitsADarkPicture) {
+    // Greys 10 and 40 are both dark at the default boundary; auto splits them.
+    WriteFileBytes(dir.file("dark.bmp"), greyRow({10, 40, 40, 10, 40}));
+    EXPECT_EQ(run({"-x", "1", "-y", "1", "dark.bmp"}).out, "*****\r\n");
+    const CliRun r = run({"--threshold", "auto", "-x", "1", "-y", "1", "dark.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "*  * \r\n");
+    EXPECT_EQ(r.err, "") << "auto reports nothing";
+}
+
+TEST_F(CliProgram, InvertGivesMostlyDarkCellsTheBackground) {
+    EXPECT_EQ(run({"--invert", "quarter.bmp"}).out, " *\r\n**\r\n");
+    EXPECT_EQ(run({"--invert", "-f", "#", "-b", ".", "quarter.bmp"}).out, ".#\r\n##\r\n");
+}
+
 TEST_F(CliProgram, IconLoadsAsAnEmptyPicture) {
     WriteFileBytes(dir.file("a.ico"), BuildIcon(1));
     const CliRun r = run({"--ppm", "e.ppm", "a.ico"});
@@ -186,7 +234,7 @@ TEST_F(CliProgram, IconLoadsAsAnEmptyPicture) {
 
 TEST_F(CliProgram, SamplePictureMakesTextArtAtTheDefaults) {
     const std::string sample =
-        (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "sample.bmp").string();
+        (std::filesystem::path(TESSARINE_SOURCE_DIR) / "resources" / "sample.bmp").string();
     const CliRun r = run({"--lf", sample});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines;
@@ -270,7 +318,8 @@ TEST_F(CliProgram, UnwritableOutputFails) {
 
 TEST_F(CliProgram, BadUsageExitsWith2AndAUsageMessage) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"--bogus", "quarter.bmp"}, {"quarter.bmp", "-x"}, {"-d", "12", "quarter.bmp"}, {"a.bmp", "b.bmp"}}) {
+             {}, {"--bogus", "quarter.bmp"}, {"quarter.bmp", "-x"}, {"-d", "12", "quarter.bmp"}, {"a.bmp", "b.bmp"},
+             {"--threshold", "300", "quarter.bmp"}, {"--threshold", "dark", "quarter.bmp"}}) {
         const CliRun r = run(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");

@@ -72,7 +72,7 @@ TEST_P(NearestInSixteen, StaysOnItsSideOfTheBoundary) {
     const auto& c = GetParam();
     const auto index = nearestOnSide(sixteenColorPalette(), c.color.red, c.color.green, c.color.blue);
     EXPECT_EQ(index, c.expected);
-    EXPECT_EQ(isDarkSide(sixteenColorPalette()[index]), isDarkSide(c.color));
+    EXPECT_EQ(DarkBoundary{}.IsDark(sixteenColorPalette()[index]), DarkBoundary{}.IsDark(c.color));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,7 +17,8 @@
 namespace tessarine {
 namespace {
 
-const std::filesystem::path kSourceDir = std::filesystem::path(__FILE__).parent_path();
+// From the build: __FILE__ is relative to the build folder when that lies inside the sources.
+const std::filesystem::path kSourceDir = TESSARINE_CONVERSION_TEST_DIR;
 
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;

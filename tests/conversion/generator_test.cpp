@@ -74,6 +74,11 @@ GenerateSettings Settings(std::string stepX, std::string stepY, std::string fg =
     return GenerateSettings{std::move(stepX), std::move(stepY), std::move(fg), std::move(bg)};
 }
 
+GenerateSettings Inverted(GenerateSettings settings) {
+    settings.invert = true;
+    return settings;
+}
+
 void ExpectReduced(TPicture& picture, std::int32_t width, std::int32_t height) {
     TBitmap& bitmap = picture.Bitmap();
     EXPECT_EQ(bitmap.PixelFormat(), pfDevice);
@@ -168,7 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"<#>. . <#>", ". . . . "}},
         GridCase{"BlanksKept", {"#."}, Settings("1", "1", " * ", "  "), {" *   "}},
         GridCase{"MultiByteCharacters", {"#."}, Settings("1", "1", "\xE6\x98\x9F", "\xE3\x80\x80"),
-                 {"\xE6\x98\x9F\xE3\x80\x80"}}),
+                 {"\xE6\x98\x9F\xE3\x80\x80"}},
+        // Inverted: mostly dark cells take the background string, the rest the foreground.
+        GridCase{"InvertedSingleBytes", {"#.", ".#"}, Inverted(Settings("1", "1")), {" *", "* "}},
+        GridCase{"InvertedSeveralCharacters", {"#..#", "...."}, Inverted(Settings("1", "1", "<#>", ". ")),
+                 {". <#><#>. ", "<#><#><#><#>"}},
+        GridCase{"InvertedHalfDarkCellIsNotMostlyDark", {"##..", "..##"}, Inverted(Settings("2", "2", "X", "o")),
+                 {"XX"}},
+        GridCase{"InvertedNoColumns", {"##", "##"}, Inverted(Settings("3", "1")), {"", ""}}),
     [](const testing::TestParamInfo<GridCase>& info) { return info.param.name; });
 
 TEST(GenerateLines, NoPictureAppendsNothingWhateverTheHorizontalStep) {

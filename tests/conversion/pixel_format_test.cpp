@@ -436,7 +436,7 @@ TEST(ConvertTo4Bit, EveryPixelIsAPaletteColourAndExactColoursStay) {
     const auto after = allPixels(*bitmap);
     for (std::size_t i = 0; i < colors.size(); ++i) {
         EXPECT_NE(std::find(kSixteen.begin(), kSixteen.end(), after[i]), kSixteen.end());
-        EXPECT_EQ(isDarkSide(toRGBQuad(after[i])), isDarkSide(toRGBQuad(colors[i]))) << colors[i];
+        EXPECT_EQ(DarkBoundary{}.IsDark(toRGBQuad(after[i])), DarkBoundary{}.IsDark(toRGBQuad(colors[i]))) << colors[i];
         if (i < kSixteen.size()) {
             EXPECT_EQ(after[i], colors[i]);
         }
@@ -470,7 +470,7 @@ TEST(ConvertToPf1bit, AfterPf4bitPixelsAreBlackOrMaroon) {
     EXPECT_EQ(colorsOf(bitmap->Layout().colorTable), (std::vector<TColor>{kBlack, 0x000080}));
     const auto after = allPixels(*bitmap);
     for (std::size_t i = 0; i < kSomeColors.size(); ++i)
-        EXPECT_EQ(after[i], isDarkSide(toRGBQuad(kSomeColors[i])) ? kBlack : 0x000080) << kSomeColors[i];
+        EXPECT_EQ(after[i], DarkBoundary{}.IsDark(toRGBQuad(kSomeColors[i])) ? kBlack : 0x000080) << kSomeColors[i];
     EXPECT_EQ(colorsOf(*bitmap->Palette()), kSixteen);
 }
 
@@ -526,7 +526,7 @@ TEST_P(TwoColorReduction, BlackExactlyBelowTheLumaBoundary) {
     EXPECT_LE(notices, 3);
     const auto after = allPixels(*bitmap);
     for (std::size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(after[i], isDarkSide(toRGBQuad(before[i])) ? kBlack : kWhite) << "colour " << std::hex << before[i];
+        EXPECT_EQ(after[i], DarkBoundary{}.IsDark(toRGBQuad(before[i])) ? kBlack : kWhite) << "colour " << std::hex << before[i];
     // Again, from the monochrome result: nothing moves.
     reduce(*bitmap);
     EXPECT_EQ(allPixels(*bitmap), after);

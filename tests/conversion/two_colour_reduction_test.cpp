@@ -10,6 +10,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <algorithm>
 #include <vector>
 
 namespace tessarine {
@@ -17,14 +19,15 @@ namespace {
 
 // Colours whose luma is within a few thousandths of the boundary, on both
 // sides of it and right at it (299 R + 587 G + 114 B = 127999, 128000, 128001).
-std::vector<TColor> BoundaryColours() {
+std::vector<TColor> BoundaryColours(int level = DarkBoundary::kDefaultLevel) {
     std::vector<TColor> colours;
+    const int at = 1000 * level;
     for (int r = 0; r < 256; r += 3)
         for (int g = 0; g < 256; g += 1)
             for (int b = 0; b < 256; b += 5) {
                 const int luma = lumaTimes1000(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                                                static_cast<std::uint8_t>(b));
-                if (luma >= 127990 && luma <= 128010) {
+                if (luma >= at - 10 && luma <= at + 10) {
                     colours.push_back(toTColor(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                                                static_cast<std::uint8_t>(b)));
                 }
@@ -48,6 +51,7 @@ struct Case {
     bool direct;        // whether the direct path takes it
     bool canvasFirst;   // a pixel was read before the reduction
     bool paletteFirst;  // the bitmap had a palette of its own
+    int level = DarkBoundary::kDefaultLevel;   // the bitmap's threshold
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -87,7 +91,7 @@ DibLayout LayoutFor(Layout layout, std::mt19937& random, const std::vector<TColo
 std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
     if (c.layout == Layout::Empty) return std::make_unique<TBitmap>();
     std::mt19937 random(12345);
-    const std::vector<TColor> boundary = BoundaryColours();
+    const std::vector<TColor> boundary = BoundaryColours(c.level);
     std::unique_ptr<TBitmap> bitmap;
     if (c.layout == Layout::Screen) {
         bitmap = TBitmap::CreateDeviceScreen(c.width, c.height);
@@ -125,6 +129,7 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
         bitmap->SetPalette(palette);
     }
     if (c.canvasFirst) bitmap->Canvas();
+    bitmap->SetThreshold(DarkBoundary(c.level));
     return bitmap;
 }
 
@@ -199,7 +204,8 @@ TEST_P(TwoColourReductionTest, BlackExactlyWhereTheReadColourIsDark) {
     for (std::int32_t y = 0; y < c.height; ++y)
         for (std::int32_t x = 0; x < c.width; ++x) {
             const RGBQuad q = toRGBQuad(before[y][x]);
-            ASSERT_EQ(bitmap->Canvas().Pixels(x, y), isDarkSide(q) ? kBlack : kWhite) << x << "," << y;
+            ASSERT_EQ(bitmap->Canvas().Pixels(x, y), DarkBoundary(c.level).IsDark(q) ? kBlack : kWhite)
+                << x << "," << y;
         }
 }
 
@@ -228,10 +234,231 @@ const Case kCases[] = {
     {"Indexed1WithPalette", Layout::Indexed1, 37, 19, false, false, true},
     {"Monochrome", Layout::Monochrome, 37, 19, false, false, false},
     {"Empty", Layout::Empty, 0, 0, false, false, false},
+    // Other boundaries: the direct path and the three conversions must still agree.
+    {"Rgb24Level0", Layout::Rgb24, 67, 41, true, false, false, 0},
+    {"Rgb24Level1", Layout::Rgb24, 67, 41, true, false, false, 1},
+    {"Rgb24Level200", Layout::Rgb24, 67, 41, true, false, false, 200},
+    {"Rgb24Level255", Layout::Rgb24, 67, 41, true, false, false, 255},
+    {"Rgb24Level256", Layout::Rgb24, 67, 41, true, false, false, 256},
+    {"Bgrx32Level40", Layout::Bgrx32, 45, 23, true, false, false, 40},
+    {"ScreenLevel255", Layout::Screen, 45, 23, true, false, false, 255},
+    {"Plain16Level1", Layout::Plain16, 257, 260, true, false, false, 1},
+    {"Fields565Level90", Layout::Fields565, 257, 260, true, false, false, 90},
+    {"Fields32Level0", Layout::Fields32, 71, 29, true, false, false, 0},
+    {"Indexed8Level256", Layout::Indexed8, 77, 31, true, false, false, 256},
+    {"Indexed8Level60", Layout::Indexed8, 77, 31, true, false, true, 60},
+    {"Indexed4Level1", Layout::Indexed4, 37, 19, false, false, false, 1},
+    {"Indexed4Level255", Layout::Indexed4, 37, 19, false, true, false, 255},
+    {"Indexed1Level0", Layout::Indexed1, 37, 19, false, false, false, 0},
+    {"Indexed1Level256", Layout::Indexed1, 37, 19, false, false, true, 256},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TwoColourReductionTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// The boundary itself, level by level: colours whose luma is the last one below
+// 1000 L, exactly 1000 L, and the first one above, through every way a pixel
+// can reach monochrome.
+
+// Up to `perLuma` colours of each of the three lumas nearest 1000 L (below, at,
+// above); none for a luma no colour has (nothing is below 0 or above 255000).
+std::vector<TColor> ColoursAroundLevel(int level, std::size_t perLuma = 12) {
+    const int at = 1000 * level;
+    int below = -1, above = 1 << 30;
+    std::vector<std::pair<int, TColor>> candidates;
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g) {
+            // The two blues whose luma brackets 1000 L for this red and green.
+            const int rest = at - 299 * r - 587 * g;
+            const int low = rest >= 0 ? std::min(rest / 114, 255) : -1;
+            for (const int b : {low, low + 1}) {
+                if (b < 0 || b > 255) continue;
+                const auto c = toTColor(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                        static_cast<std::uint8_t>(b));
+                const int luma = lumaTimes1000(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                               static_cast<std::uint8_t>(b));
+                if (luma < at) below = std::max(below, luma);
+                if (luma > at) above = std::min(above, luma);
+                candidates.emplace_back(luma, c);
+            }
+        }
+    std::vector<TColor> colours;
+    for (const int wanted : {below, at, above}) {
+        std::size_t taken = 0;
+        for (const auto& [luma, c] : candidates)
+            if (luma == wanted && taken < perLuma) {
+                colours.push_back(c);
+                ++taken;
+            }
+    }
+    return colours;
+}
+
+enum class Route {
+    Direct1Thread, Direct2Threads, Direct3Threads,   // 24-bit, rows split between threads
+    Direct32, DirectScreen, DirectIndexed8,          // the direct path's other sources
+    ThreeConversions24,                              // pf4bit (16-entry table), pf1bit, pfDevice
+    Halftone8First,                                  // pf8bit (256-entry table), then the reduction
+    OneBitFirst,                                     // pf1bit from 24 bits, then the reduction
+    Indexed4Source,                                  // a 4-bit picture: its table's first two decide
+    Indexed1Source,                                  // 1-bit pictures: pf4bit from their two colours
+};
+
+struct BoundaryCase {
+    std::string name;
+    Route route;
+    int level;
+};
+
+void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.name; }
+
+// A bitmap of `colours` one after the other and over again, 41 pixels a row
+// (four vector steps of the 24-bit path and a scalar rest; not a whole number
+// of bytes of monochrome) and at least four rows (enough for three threads), in
+// the layout the route starts from.
+std::unique_ptr<TBitmap> BitmapOf(Route route, const std::vector<TColor>& colours) {
+    constexpr std::int32_t kWidth = 41;
+    const auto height = std::max<std::int32_t>(4, static_cast<std::int32_t>((colours.size() + kWidth - 1) / kWidth));
+    const auto colourAt = [&](std::int32_t x, std::int32_t y) {
+        return colours[(static_cast<std::size_t>(y) * kWidth + x) % colours.size()];
+    };
+    std::unique_ptr<TBitmap> bitmap;
+    if (route == Route::DirectScreen) {
+        bitmap = TBitmap::CreateDeviceScreen(kWidth, height);
+    } else if (route == Route::DirectIndexed8 || route == Route::Indexed4Source) {
+        DibLayout layout;
+        layout.bitCount = route == Route::DirectIndexed8 ? 8 : 4;
+        // A 4-bit table starts with black and white, so that its first two
+        // entries split at the boundary; the other entries are test colours.
+        if (layout.bitCount == 4) layout.colorTable = {toRGBQuad(kBlack), toRGBQuad(kWhite)};
+        const std::size_t entries = std::size_t{1} << layout.bitCount;
+        for (std::size_t i = 0; layout.colorTable.size() < entries; ++i)
+            layout.colorTable.push_back(toRGBQuad(colours[i % colours.size()]));
+        bitmap = TBitmap::CreateIndependent(kWidth, height, layout);
+        for (std::int32_t y = 0; y < height; ++y)
+            for (std::int32_t x = 0; x < kWidth; ++x) {
+                const unsigned index = static_cast<unsigned>(y * kWidth + x) % entries;
+                std::uint8_t* row = bitmap->ScanLine(y);
+                if (layout.bitCount == 8) row[x] = static_cast<std::uint8_t>(index);
+                else row[x / 2] |= static_cast<std::uint8_t>((x % 2) ? index : index << 4);
+            }
+        return bitmap;
+    } else {
+        DibLayout layout;
+        layout.bitCount = route == Route::Direct32 ? 32 : 24;
+        bitmap = TBitmap::CreateIndependent(kWidth, height, layout);
+    }
+    const int bytes = bitmap->BitCount() / 8;
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < kWidth; ++x) {
+            const RGBQuad q = toRGBQuad(colourAt(x, y));
+            std::uint8_t* p = bitmap->ScanLine(y) + static_cast<std::size_t>(x) * bytes;
+            p[0] = q.blue;
+            p[1] = q.green;
+            p[2] = q.red;
+        }
+    return bitmap;
+}
+
+void Reduce(Route route, TBitmap& bitmap) {
+    switch (route) {
+    case Route::Direct1Thread: detail::ReduceDirectly(bitmap, 1); break;
+    case Route::Direct2Threads: detail::ReduceDirectly(bitmap, 2); break;
+    case Route::Direct3Threads: detail::ReduceDirectly(bitmap, 3); break;
+    case Route::ThreeConversions24:
+        bitmap.SetPixelFormat(pf4bit);
+        bitmap.SetPixelFormat(pf1bit);
+        bitmap.SetPixelFormat(pfDevice);
+        break;
+    case Route::Halftone8First:
+        bitmap.SetPixelFormat(pf8bit);
+        ReduceToTwoColours(bitmap);
+        break;
+    case Route::OneBitFirst:
+        bitmap.SetPixelFormat(pf1bit);
+        ReduceToTwoColours(bitmap);
+        break;
+    default: ReduceToTwoColours(bitmap); break;
+    }
+}
+
+// Every pixel ends black exactly when its colour before is below 1000 L.
+void ExpectBlackExactlyBelow(TBitmap& bitmap, const DarkBoundary boundary, Route route) {
+    std::vector<std::vector<TColor>> before(static_cast<std::size_t>(bitmap.Height()),
+                                            std::vector<TColor>(static_cast<std::size_t>(bitmap.Width())));
+    for (std::int32_t y = 0; y < bitmap.Height(); ++y) bitmap.ReadRow(y, before[y].data());
+    bitmap.SetThreshold(boundary);
+    Reduce(route, bitmap);
+    ASSERT_EQ(bitmap.StorageKind(), TBitmap::Storage::DeviceMonochrome);
+    EXPECT_EQ(bitmap.Threshold(), boundary);
+    for (std::int32_t y = 0; y < bitmap.Height(); ++y)
+        for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
+            const RGBQuad q = toRGBQuad(before[y][x]);
+            ASSERT_EQ(bitmap.Canvas().Pixels(x, y), 1000 * boundary.Level() > lumaTimes1000(q.red, q.green, q.blue)
+                                                         ? kBlack : kWhite)
+                << "luma " << lumaTimes1000(q.red, q.green, q.blue) << " at " << x << "," << y;
+        }
+}
+
+class BoundaryLevelTest : public ::testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(BoundaryLevelTest, BlackExactlyBelowTheLevel) {
+    const BoundaryCase& c = GetParam();
+    std::vector<TColor> colours = ColoursAroundLevel(c.level);
+    colours.push_back(kBlack);
+    colours.push_back(kWhite);
+    if (c.route != Route::Indexed1Source) {
+        auto bitmap = BitmapOf(c.route, colours);
+        ExpectBlackExactlyBelow(*bitmap, DarkBoundary(c.level), c.route);
+        return;
+    }
+    // Two colours a bitmap: each colour beside the next, every pixel one of them.
+    for (std::size_t i = 0; i + 1 < colours.size(); ++i) {
+        SCOPED_TRACE(i);
+        DibLayout layout;
+        layout.bitCount = 1;
+        layout.colorTable = {toRGBQuad(colours[i]), toRGBQuad(colours[i + 1])};
+        auto bitmap = TBitmap::CreateIndependent(11, 2, layout);
+        bitmap->ScanLine(0)[0] = 0xA5;
+        bitmap->ScanLine(1)[1] = 0xE0;
+        ExpectBlackExactlyBelow(*bitmap, DarkBoundary(c.level), c.route);
+    }
+}
+
+std::vector<BoundaryCase> BoundaryCases() {
+    const std::pair<const char*, Route> routes[] = {
+        {"Direct1Thread", Route::Direct1Thread}, {"Direct2Threads", Route::Direct2Threads},
+        {"Direct3Threads", Route::Direct3Threads}, {"Direct32", Route::Direct32},
+        {"DirectScreen", Route::DirectScreen}, {"DirectIndexed8", Route::DirectIndexed8},
+        {"ThreeConversions24", Route::ThreeConversions24}, {"Halftone8First", Route::Halftone8First},
+        {"OneBitFirst", Route::OneBitFirst}, {"Indexed4Source", Route::Indexed4Source},
+        {"Indexed1Source", Route::Indexed1Source}};
+    std::vector<BoundaryCase> cases;
+    for (const auto& [name, route] : routes)
+        for (const int level : {0, 1, 128, 255, 256})
+            cases.push_back({std::string(name) + "Level" + std::to_string(level), route, level});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, BoundaryLevelTest, ::testing::ValuesIn(BoundaryCases()),
+                         [](const ::testing::TestParamInfo<BoundaryCase>& info) { return info.param.name; });
+
+TEST(BoundaryLevelTest, ColoursAroundTheLevelAreOnBothSidesOfIt) {
+    // The fixture the table relies on: at level 128 all three lumas exist.
+    const std::vector<TColor> colours = ColoursAroundLevel(128);
+    int below = 0, at = 0, above = 0;
+    for (const TColor c : colours) {
+        const RGBQuad q = toRGBQuad(c);
+        const int luma = lumaTimes1000(q.red, q.green, q.blue);
+        below += luma < 128000;
+        at += luma == 128000;
+        above += luma > 128000;
+    }
+    EXPECT_GT(below, 0);
+    EXPECT_GT(at, 0);
+    EXPECT_GT(above, 0);
+}
 
 TEST(ReductionThreadsTest, OneThreadForSmallPicturesAtMostTwoForLargeOnes) {
     EXPECT_EQ(detail::ReductionThreads(0), 1);
