@@ -5,6 +5,7 @@
 #include "conversion/generator.h"
 #include "conversion/pixel_format.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,10 @@ struct Options {
     std::optional<std::string> ppmFile;        // --ppm: the working bitmap at the end, as P6
     bool lfLineEnds = false;                   // --lf: LF instead of CR LF
     bool noText = false;                       // --no-text: load and apply --depth only
+    std::optional<std::int32_t> columns;       // --columns: at most this many cells a line
+    std::optional<std::int32_t> rows;          // --rows: at most this many lines
+    bool stepXGiven = false;                   // -x given (the settings keep only its text)
+    bool stepYGiven = false;                   // -y given
     std::string picture;
 };
 
@@ -37,6 +42,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments);
 // "device", "1", "4", "8", "15", "16", "24", "32". The menu's 15-bit item sets
 // the 16-bit format, and so does 15 here.
 std::optional<TPixelFormat> ParseDepth(std::string_view text);
+
+// --columns and --rows: a whole number from 1 (decimal digits only).
+std::optional<std::int32_t> ParseCellCount(std::string_view text);
 
 std::string_view UsageText();
 inline constexpr std::string_view kVersionText = "tessarine-cli 0.1\n";
