@@ -21,6 +21,11 @@ namespace {
 // anything a real file needs, far above what a hostile one could make us hold.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 
+// Colour-space chunks are passed over: with a gamma, libpng would lay transparent
+// pixels over white in linear light, and the picture would come out lighter than
+// the same picture as a GIF or WebP, whose colours are mixed as stored.
+constexpr png_byte kIgnoredChunks[] = "gAMA\0cHRM\0sRGB\0iCCP";
+
 [[noreturn]] void invalid() { throw Error(messages::kPngNotValid); }
 
 void readBytes(png_structp png, png_bytep out, std::size_t size) {
@@ -104,6 +109,7 @@ std::unique_ptr<TBitmap> DecodePng(ByteReader& reader, const ReadLimits& limits)
     png_structp png = read.png();
     png_set_read_fn(png, &reader, readBytes);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 4);
     // libpng's own size limits lifted (it reads the header without allocating for
     // it), so that the one limit that counts, the engine's, is checked below.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
