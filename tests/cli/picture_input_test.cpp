@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InputCase{"bmp", "-", quarterBmp, 0, kQuarterArt, ""},
         InputCase{"png", "-", png, 0, kQuarterArt, ""},
-        InputCase{"png_interlaced", "-", [] { return EncodePng(kQuarter, {PngLayout::Grey1, true}); }, 0, kQuarterArt, ""},
+        InputCase{"png_interlaced", "-", [] { return EncodePng(kQuarter, {.layout = PngLayout::Grey1, .interlaced = true}); }, 0, kQuarterArt, ""},
         InputCase{"jpeg", "-", jpeg, 0, kQuarterArt, ""},
         InputCase{"gif", "-", gif, 0, kQuarterArt, ""},
         InputCase{"webp", "-", webp, 0, kQuarterArt, ""},
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PictureInputPixels, TransparencyIsLaidOverWhite) {
     const TestPicture picture = MakePicture(2, 1, [](int x, int) { return x == 0 ? Rgba{0, 0, 0, 0} : Rgba{0, 0, 0, 255}; });
     for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
-             {"a.png", EncodePng(picture, {PngLayout::Rgba8})},
+             {"a.png", EncodePng(picture, {.layout = PngLayout::Rgba8})},
              {"a.gif", EncodeGif(picture)},
              {"a.webp", EncodeWebP(picture, true, true)}}) {
         TempDir dir;

@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
     DamagedFiles, Refusals,
     ::testing::Values(
         RefusalCase{"png_cut_in_pixels", [] { return half(EncodePng(kNoise)); }, kPngNotValid},
-        RefusalCase{"png_interlaced_cut_in_pixels", [] { return half(EncodePng(kNoise, {PngLayout::Rgb8, true})); }, kPngNotValid},
+        RefusalCase{"png_interlaced_cut_in_pixels", [] { return half(EncodePng(kNoise, {.layout = PngLayout::Rgb8, .interlaced = true})); }, kPngNotValid},
         RefusalCase{"png_cut_before_end_chunk", [] { auto b = EncodePng(kNoise); return cut(b, b.size() - 12); }, kPngNotValid},
         RefusalCase{"png_signature_only", [] { return cut(EncodePng(kNoise), 8); }, kPngNotValid},
         RefusalCase{"png_header_checksum_wrong", [] { return withFlippedByte(EncodePng(kNoise), 29); }, kPngNotValid},
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, SizeLimits,
     ::testing::Values(
         LimitCase{"png", [] { return EncodePng(k40x40); }, kSmall},
-        LimitCase{"png_interlaced_alpha", [] { return EncodePng(Translucent(false, 40, 40), {PngLayout::Rgba8, true}); }, kSmall},
+        LimitCase{"png_interlaced_alpha", [] { return EncodePng(Translucent(false, 40, 40), {.layout = PngLayout::Rgba8, .interlaced = true}); }, kSmall},
         LimitCase{"jpeg", [] { return EncodeJpeg(k40x40); }, kSmall},
         LimitCase{"jpeg_turned", [] { return EncodeJpeg(k40x40, {.orientation = 6}); }, kSmall},
         LimitCase{"gif", [] { return EncodeGif(FewColours(16, 40, 40)); }, kSmall},
