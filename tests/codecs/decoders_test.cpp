@@ -108,6 +108,31 @@ INSTANTIATE_TEST_SUITE_P(
         LosslessCase{"webp_lossless_alpha", Translucent(), [](const TestPicture& p) { return EncodeWebP(p, true, true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A first frame smaller than the screen sits at its offset on white; later frames are not shown.
+TEST(GifFrames, FirstFrameAtItsOffsetOnWhite) {
+    const TestPicture frame = FewColours(4, 5, 3);
+    const TestPicture second = MakePicture(12, 9, [](int, int) { return Rgba{0, 0, 0, 255}; });
+    const auto bitmap = DecodeBytes(EncodeGif(frame, {.left = 2, .top = 1, .screenWidth = 12, .screenHeight = 9, .secondFrame = second}));
+    ASSERT_EQ(bitmap->Width(), 12);
+    ASSERT_EQ(bitmap->Height(), 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool inFrame = x >= 2 && x < 7 && y >= 1 && y < 4;
+            const Rgba want = inFrame ? frame.at(x - 2, y - 1) : Rgba{255, 255, 255, 255};
+            EXPECT_EQ(PixelOf(*bitmap, x, y), want) << x << "," << y;
+        }
+}
+
+// A screen too small for the first frame grows to hold it.
+TEST(GifFrames, ScreenGrowsToHoldTheFirstFrame) {
+    const TestPicture frame = FewColours(4, 5, 3);
+    const auto bitmap = DecodeBytes(EncodeGif(frame, {.left = 1, .screenWidth = 2, .screenHeight = 2}));
+    ASSERT_EQ(bitmap->Width(), 6);
+    ASSERT_EQ(bitmap->Height(), 3);
+    EXPECT_EQ(PixelOf(*bitmap, 0, 0), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(PixelOf(*bitmap, 5, 2), frame.at(4, 2));
+}
+
 // ---------------------------------------------------------------------------
 // Lossy files: the centre of each flat block keeps its colour closely.
 
