@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Prints bench/compare's table from its meta and results files.
+"""Prints bench/compare's tables from its meta and results files.
 
-    summarise.py META.tsv RESULTS.tsv
+    summarise.py META.tsv RESULTS.tsv [FORMATS.tsv]
 
 RESULTS rows: megapixels, tool, run, seconds, peak KiB, output bytes.
+FORMATS rows: format (jpg, png), tool, run, seconds, peak KiB, output bytes.
 META rows: key, values... (see bench/compare).
 """
 import statistics
@@ -21,7 +22,68 @@ LABELS = {
 MIB = 1024 * 1024
 
 
-def main(meta_path, results_path):
+def print_table(header, rows):
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
+    print("| " + " | ".join(h.ljust(widths[i]) for i, h in enumerate(header)) + " |")
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in rows:
+        print("| " + " | ".join(c.ljust(widths[i]) for i, c in enumerate(r)) + " |")
+    print()
+
+
+FORMAT_LABELS = {"jpg": "JPEG", "png": "PNG"}
+FORMAT_TOOLS = ["tessarine", "decode", "jp2a", "chafa"]
+DECODE_LABELS = {"jpg": "djpeg -outfile /dev/null", "png": "png_decode (libpng only)"}
+
+
+def print_formats(meta, formats_path):
+    times, peaks, outputs = {}, {}, {}
+    with open(formats_path, encoding="utf-8") as f:
+        for line in f:
+            fmt, tool, _run, secs, kib, out_bytes = line.rstrip("\n").split("\t")
+            times.setdefault((fmt, tool), []).append(float(secs))
+            peaks[(fmt, tool)] = max(peaks.get((fmt, tool), 0), int(kib))
+            outputs[(fmt, tool)] = int(out_bytes)
+    if not times and not meta.get("formats_fail"):
+        return
+    jpg_bytes, png_bytes = meta.get("formats_size", (0, 0))
+    print("Formats: the same job on a 5000 x 5000 picture as JPEG (%.1f MiB, quality 90) and PNG (%.1f MiB);"
+          % (jpg_bytes / MIB, png_bytes / MIB))
+    print("median of %s runs; \"x decode\" is the time over decoding alone." % meta.get("runs", "?"))
+    print()
+    header = ["format", "tool", "median s", "min s", "x decode", "peak MiB", "output KiB", "notes"]
+    rows = []
+    for fmt in ["jpg", "png"]:
+        medians = {t: statistics.median(times[(fmt, t)]) for t in FORMAT_TOOLS if (fmt, t) in times}
+        for tool in FORMAT_TOOLS:
+            key = (fmt, tool)
+            label = LABELS["tessarine"] if tool == "tessarine" else DECODE_LABELS[fmt] if tool == "decode" else LABELS[tool]
+            if key in meta.get("formats_fail", {}):
+                verdict, detail = meta["formats_fail"][key]
+                rows.append([FORMAT_LABELS[fmt], label, "-", "-", "-", "-", "-",
+                             "failed (%s)%s" % (verdict, ": " + detail.strip() if detail.strip() else "")])
+                continue
+            if tool not in medians:
+                continue
+            median = medians[tool]
+            notes = []
+            if tool == "tessarine":
+                if "decode" in medians:
+                    notes.append("within 1.15 x decode: %s" % ("met" if median <= 1.15 * medians["decode"] else "not met"))
+                for peer in ["jp2a", "chafa"]:
+                    if peer in medians:
+                        notes.append("%s: %.1f x faster" % (peer, medians[peer] / median))
+            rows.append([
+                FORMAT_LABELS[fmt], label, "%.4f" % median, "%.4f" % min(times[key]),
+                "%.2f" % (median / medians["decode"]) if "decode" in medians else "-",
+                "%.1f" % (peaks[key] / 1024),
+                "-" if tool == "decode" else "%.0f" % (outputs[key] / 1024),
+                "; ".join(notes),
+            ])
+    print_table(header, rows)
+
+
+def main(meta_path, results_path, formats_path=None):
     meta = {"note": [], "size": {}, "fail": {}, "missing": []}
     with open(meta_path, encoding="utf-8") as f:
         for line in f:
@@ -31,6 +93,10 @@ def main(meta_path, results_path):
                 meta["note"].append(parts[1])
             elif key == "size":
                 meta["size"][int(parts[1])] = (int(parts[2]), int(parts[3]))
+            elif key == "formats_size":
+                meta["formats_size"] = (int(parts[1]), int(parts[2]))
+            elif key == "formats_fail":
+                meta.setdefault("formats_fail", {})[(parts[1], parts[2])] = (parts[3], parts[4] if len(parts) > 4 else "")
             elif key == "fail":
                 meta["fail"][(int(parts[1]), parts[2])] = (parts[3], parts[4] if len(parts) > 4 else "")
             elif key == "missing":
@@ -101,16 +167,14 @@ def main(meta_path, results_path):
                 "-" if tool == "cat" else "%.0f" % (outputs[key] / 1024),
                 "; ".join(notes),
             ])
-    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
-    print("| " + " | ".join(h.ljust(widths[i]) for i, h in enumerate(header)) + " |")
-    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-    for r in rows:
-        print("| " + " | ".join(c.ljust(widths[i]) for i, c in enumerate(r)) + " |")
-    print()
+    if rows:
+        print_table(header, rows)
+    if formats_path:
+        print_formats(meta, formats_path)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        print("usage: summarise.py META.tsv RESULTS.tsv", file=sys.stderr)
+    if len(sys.argv) not in (3, 4):
+        print("usage: summarise.py META.tsv RESULTS.tsv [FORMATS.tsv]", file=sys.stderr)
         sys.exit(2)
-    main(sys.argv[1], sys.argv[2])
+    main(*sys.argv[1:])

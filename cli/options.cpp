@@ -7,8 +7,8 @@ namespace tessarine::cli {
 
 namespace {
 
-enum class Key { StepX, StepY, Foreground, Background, Depth, Output, Ppm, Lf, NoText, Threshold, Invert, Help,
-                 Version };
+enum class Key { StepX, StepY, Foreground, Background, Depth, Output, Ppm, Lf, NoText, Columns, Rows, Threshold,
+                 Invert, Help, Version };
 
 struct OptionSpec {
     char shortName;             // 0: none
@@ -17,7 +17,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 13> kOptions{{
+constexpr std::array<OptionSpec, 15> kOptions{{
     {'x', "step-x", Key::StepX, true},
     {'y', "step-y", Key::StepY, true},
     {'f', "fg", Key::Foreground, true},
@@ -27,6 +27,8 @@ constexpr std::array<OptionSpec, 13> kOptions{{
     {0, "ppm", Key::Ppm, true},
     {0, "lf", Key::Lf, false},
     {0, "no-text", Key::NoText, false},
+    {0, "columns", Key::Columns, true},
+    {0, "rows", Key::Rows, true},
     {0, "threshold", Key::Threshold, true},
     {0, "invert", Key::Invert, false},
     {'h', "help", Key::Help, false},
@@ -55,8 +57,14 @@ ParsedCommandLine badUsage(std::string problem) {
 // Applies one option; returns a problem text, or "" when it is fine.
 std::string apply(const OptionSpec& option, const std::string& value, Options& out) {
     switch (option.key) {
-    case Key::StepX: out.settings.stepXText = value; break;
-    case Key::StepY: out.settings.stepYText = value; break;
+    case Key::StepX:
+        out.settings.stepXText = value;
+        out.stepXGiven = true;
+        break;
+    case Key::StepY:
+        out.settings.stepYText = value;
+        out.stepYGiven = true;
+        break;
     case Key::Foreground: out.settings.foreground = value; break;
     case Key::Background: out.settings.background = value; break;
     case Key::Depth:
@@ -67,6 +75,14 @@ std::string apply(const OptionSpec& option, const std::string& value, Options& o
     case Key::Ppm: out.ppmFile = value; break;
     case Key::Lf: out.lfLineEnds = true; break;
     case Key::NoText: out.noText = true; break;
+    case Key::Columns:
+        out.columns = ParseCellCount(value);
+        if (!out.columns) return "invalid number of columns '" + value + "' (a whole number from 1)";
+        break;
+    case Key::Rows:
+        out.rows = ParseCellCount(value);
+        if (!out.rows) return "invalid number of rows '" + value + "' (a whole number from 1)";
+        break;
     case Key::Threshold:
         out.threshold = ParseThreshold(value);
         if (!out.threshold) return "invalid threshold '" + value + "' (0 to 256, or auto)";
@@ -78,6 +94,14 @@ std::string apply(const OptionSpec& option, const std::string& value, Options& o
 }
 
 }  // namespace
+
+std::optional<std::int32_t> ParseCellCount(std::string_view text) {
+    std::int32_t count = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, count);
+    if (error != std::errc() || at != end || count < 1) return std::nullopt;
+    return count;
+}
 
 std::optional<TPixelFormat> ParseDepth(std::string_view text) {
     struct Entry {
@@ -153,16 +177,27 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
             return badUsage(problem);
     }
     if (!havePicture) return badUsage("no picture file given");
+    // A size and a step for the same direction would contradict each other.
+    if (options.columns && options.stepXGiven) return badUsage("--columns and --step-x (-x) cannot be used together");
+    if (options.rows && options.stepYGiven) return badUsage("--rows and --step-y (-y) cannot be used together");
     result.action = Action::Convert;
     return result;
 }
 
 std::string_view UsageText() {
     return "Usage: tessarine-cli [options] PICTURE\n"
-           "Turns a picture file (.bmp; .ico, .emf and .wmf load as empty pictures) into text art.\n"
+           "Turns a picture into text art. PICTURE is a file or - for standard input:\n"
+           ".bmp files (.ico, .emf and .wmf load as empty pictures) are read as the window\n"
+           "reads them; any other file, and standard input, by its content: PNG, JPEG,\n"
+           "GIF (first frame), WebP, and BMP on standard input. Transparent parts count\n"
+           "as white; a JPEG is turned upright by its EXIF orientation.\n"
            "\n"
            "  -x, --step-x TEXT   horizontal step, as the horizontal-step edit takes it (default \"4\")\n"
            "  -y, --step-y TEXT   vertical step (default \"4\")\n"
+           "      --columns N     at most N cells a line: horizontal step ceil(width / N); alone,\n"
+           "                      the vertical step keeps the proportions (2 / k times the\n"
+           "                      horizontal one, k the display width of the wider string)\n"
+           "      --rows N        at most N lines: vertical step ceil(height / N)\n"
            "  -f, --fg TEXT       string for dark cells (default \"*\")\n"
            "  -b, --bg TEXT       string for light cells (default \" \")\n"
            "  -d, --depth D       first set the colour depth as the menu does:\n"
@@ -177,10 +212,16 @@ std::string_view UsageText() {
            "  -h, --help          show this help\n"
            "      --version       show the version\n"
            "\n"
-           "Exit status: 0 success, 1 the conversion failed (message on standard error),\n"
-           "2 bad usage.\n"
+           "On a terminal, with no step or size option, the lines fit the terminal's width.\n"
            "\n"
-           "Example: tessarine-cli --threshold auto --invert -x 2 -y 4 photo.bmp\n";
+           "Examples:\n"
+           "  tessarine-cli --columns 80 photo.jpg        fit 80 columns, proportions kept\n"
+           "  tessarine-cli --rows 40 -x 8 picture.png    at most 40 lines\n"
+           "  tessarine-cli --columns 100 - < picture.webp standard input\n"
+           "  tessarine-cli --threshold auto --invert photo.bmp  level from the picture, roles swapped\n"
+           "\n"
+           "Exit status: 0 success, 1 the conversion failed (message on standard error),\n"
+           "2 bad usage.\n";
 }
 
 }  // namespace tessarine::cli

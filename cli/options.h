@@ -6,6 +6,7 @@
 #include "conversion/pixel_format.h"
 #include "conversion/tcolor.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,10 @@ struct Options {
     std::optional<std::string> ppmFile;        // --ppm: the working bitmap at the end, as P6
     bool lfLineEnds = false;                   // --lf: LF instead of CR LF
     bool noText = false;                       // --no-text: load and apply --depth only
+    std::optional<std::int32_t> columns;       // --columns: at most this many cells a line
+    std::optional<std::int32_t> rows;          // --rows: at most this many lines
+    bool stepXGiven = false;                   // -x given (the settings keep only its text)
+    bool stepYGiven = false;                   // -y given
     std::string picture;
 };
 
@@ -48,6 +53,9 @@ std::optional<TPixelFormat> ParseDepth(std::string_view text);
 
 // "auto", or a level 0 to 256 in decimal digits.
 std::optional<ThresholdChoice> ParseThreshold(std::string_view text);
+
+// --columns and --rows: a whole number from 1 (decimal digits only).
+std::optional<std::int32_t> ParseCellCount(std::string_view text);
 
 std::string_view UsageText();
 inline constexpr std::string_view kVersionText = "tessarine-cli 0.1\n";

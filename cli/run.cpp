@@ -1,5 +1,8 @@
 #include "run.h"
 
+#include "picture_input.h"
+#include "size_fitting.h"
+
 #include "conversion/bitmap.h"
 #include "conversion/errors.h"
 #include "conversion/luma_threshold.h"
@@ -131,17 +134,20 @@ void applyThreshold(const ThresholdChoice& choice, TBitmap& bitmap) {
 
 void convert(const Options& options, std::FILE* out) {
     TPicture picture;
-    picture.LoadFromFile(options.picture);
+    LoadPicture(picture, options.picture);
     picture.Bitmap();   // an icon or metafile gives way to an empty bitmap, as Open does
     if (options.threshold) applyThreshold(*options.threshold, picture.Bitmap());
     if (options.depth) picture.Bitmap().SetPixelFormat(*options.depth);
+    const GenerateSettings settings =
+        FittedSettings(options, picture.Bitmap().Width(), picture.Bitmap().Height(),
+                       options.outputFile ? std::nullopt : TerminalColumns(out));
 
     // The whole text first: a failure halfway through Generate must leave no output.
     OutputText crlfText;
     LfText lfText;
     if (!options.noText) {
-        if (options.lfLineEnds) Generate(picture, options.settings, lfText);
-        else Generate(picture, options.settings, crlfText);
+        if (options.lfLineEnds) Generate(picture, settings, lfText);
+        else Generate(picture, settings, crlfText);
     }
     const std::string_view text = options.lfLineEnds ? std::string_view(lfText.Bytes()) : crlfText.Bytes();
 

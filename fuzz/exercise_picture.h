@@ -28,14 +28,9 @@ public:
 // readers' own limits are tested by the unit tests.
 inline constexpr ReadLimits kFuzzLimits{std::int64_t{1} << 16, std::int64_t{1} << 20};
 
-inline void ExercisePicture(std::string_view extension, std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return;
-    TPicture picture;
-    try {
-        picture.Assign(ReadPictureBytes(extension, bytes, kFuzzLimits));
-    } catch (const Error&) {
-        return;
-    }
+// Pixel reads, a colour-depth change chosen by `choice` (the input's last byte)
+// and Generate on whatever loaded.
+inline void ExerciseLoadedPicture(TPicture& picture, std::uint8_t choice) {
     TBitmap& bitmap = picture.Bitmap();
     const std::int32_t w = bitmap.Width();
     const std::int32_t h = bitmap.Height();
@@ -43,10 +38,9 @@ inline void ExercisePicture(std::string_view extension, std::span<const std::uin
     (void)canvas.Pixels(0, 0);
     (void)canvas.Pixels(w - 1, h - 1);
     (void)canvas.Pixels(w, 0);
-    // The last byte picks a colour depth, as the menu would set it before Generate.
     // pf8bit sets up its halftone matcher at a fixed cost of a tenth of a second,
     // a hundred times that under the sanitizers, so only tiny pictures take it here.
-    auto depth = static_cast<TPixelFormat>(bytes.back() % 9);
+    auto depth = static_cast<TPixelFormat>(choice % 9);
     if (depth == pf8bit && std::int64_t{w} * h > 256) depth = pf24bit;
     try {
         picture.Bitmap().SetPixelFormat(depth);
@@ -57,6 +51,17 @@ inline void ExercisePicture(std::string_view extension, std::span<const std::uin
         Generate(picture, GenerateSettings{}, sink);
     } catch (const Error&) {
     }
+}
+
+inline void ExercisePicture(std::string_view extension, std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    TPicture picture;
+    try {
+        picture.Assign(ReadPictureBytes(extension, bytes, kFuzzLimits));
+    } catch (const Error&) {
+        return;
+    }
+    ExerciseLoadedPicture(picture, bytes.back());
 }
 
 inline void ExerciseAllKinds(std::span<const std::uint8_t> bytes) {

@@ -1,8 +1,10 @@
 // The built tessarine-cli as a user runs it: standard output bytes, the message on
 // standard error, the exit status and the files it writes (or does not).
 
+#include "cli_runner.h"
 #include "support/bmp_writer.h"
 #include "support/metafile_writer.h"
+#include "support/picture_encoders.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,47 +24,9 @@ namespace {
 
 using namespace test_support;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+std::string slurp(const std::string& path) { return Slurp(path); }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the program in `folder` with exactly these arguments (no shell in between).
-CliRun runCli(const TempDir& folder, const std::vector<std::string>& args) {
-    const std::string outPath = folder.file(".stdout");
-    const std::string errPath = folder.file(".stderr");
-    std::vector<char*> argv;
-    std::string program = TESSARINE_CLI_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    CliRun r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return r;
-}
+CliRun runCli(const TempDir& folder, const std::vector<std::string>& args) { return RunCli(folder, args); }
 
 // 8 x 8: the top-left quarter black, the rest white; default steps make 2 x 2 cells.
 std::vector<std::uint8_t> quarterPicture() {
@@ -233,8 +197,8 @@ TEST_F(CliProgram, IconLoadsAsAnEmptyPicture) {
 }
 
 TEST_F(CliProgram, SamplePictureMakesTextArtAtTheDefaults) {
-    const std::string sample =
-        (std::filesystem::path(TESSARINE_SOURCE_DIR) / "resources" / "sample.bmp").string();
+    // An absolute path: the program runs in the test's own folder.
+    const std::string sample = (std::filesystem::path(TESSARINE_SOURCE_DIR) / "resources" / "sample.bmp").string();
     const CliRun r = run({"--lf", sample});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines;
@@ -275,6 +239,23 @@ TEST_P(CliFailures, PrintTheBoxMessageAndWriteNothing) {
     const FailureCase& c = GetParam();
     WriteFileBytes(dir.file("old.txt"), {'o', 'l', 'd'});
     WriteFileBytes(dir.file("bad.bmp"), {'M', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const TestPicture noise = MakePicture(40, 40, [](int x, int y) {
+        return Rgba{static_cast<std::uint8_t>(x * 37 ^ y * 91), static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(x + 7 * y), 255};
+    });
+    const auto half = [](std::vector<std::uint8_t> bytes) {
+        bytes.resize(bytes.size() / 2);
+        return bytes;
+    };
+    WriteFileBytes(dir.file("cut.png"), half(EncodePng(noise)));
+    WriteFileBytes(dir.file("cut.jpg"), half(EncodeJpeg(noise, {.quality = 90})));
+    WriteFileBytes(dir.file("cut.gif"), half(EncodeGif(MakePicture(40, 40, [](int x, int y) { return Rgba{static_cast<std::uint8_t>(x / 5 * 30), static_cast<std::uint8_t>(y / 5 * 30), 0, 255}; }))));
+    WriteFileBytes(dir.file("cut.webp"), half(EncodeWebP(noise, false, false)));
+    WriteFileBytes(dir.file("bmp.jpg"), quarterPicture());
+    std::vector<std::uint8_t> huge = EncodePng(noise);   // the header's width made 100000 (CRC left wrong)
+    huge[17] = 0x01;
+    huge[18] = 0x86;
+    huge[19] = 0xA0;
+    WriteFileBytes(dir.file("bad_header.png"), huge);
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), {"-o", "old.txt", "--ppm", "new.ppm"});
     const auto withFolder = [&](std::string text) {
@@ -301,7 +282,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"bad_bitmap", {"bad.bmp"}, "Bitmap image is not valid."},
         FailureCase{"bad_step", {"-x", "abc", "quarter.bmp"}, "'abc' is not a valid integer value."},
         FailureCase{"zero_step", {"-y", "0", "quarter.bmp"}, "Division by zero."},
-        FailureCase{"zero_step_x", {"-x", "0", "quarter.bmp"}, "Division by zero."}),
+        FailureCase{"zero_step_x", {"-x", "0", "quarter.bmp"}, "Division by zero."},
+        FailureCase{"cut_png", {"cut.png"}, "PNG image is not valid."},
+        FailureCase{"cut_jpeg", {"cut.jpg"}, "JPEG image is not valid."},
+        FailureCase{"cut_gif", {"cut.gif"}, "GIF image is not valid."},
+        FailureCase{"cut_webp", {"cut.webp"}, "WebP image is not valid."},
+        FailureCase{"damaged_png_header", {"bad_header.png"}, "PNG image is not valid."},
+        FailureCase{"bmp_named_jpg", {"bmp.jpg"}, "Unknown picture file extension (.jpg)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliProgram, UnwritableOutputFails) {

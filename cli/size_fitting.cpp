@@ -1,0 +1,61 @@
+#include "size_fitting.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace tessarine::cli {
+
+namespace {
+
+std::int64_t stepFor(std::int64_t pixels, std::int64_t cells) {
+    return std::max<std::int64_t>(1, (pixels + cells - 1) / cells);
+}
+
+}  // namespace
+
+int DisplayWidth(std::string_view text) {
+    std::mbstate_t state{};
+    int columns = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        wchar_t c = 0;
+        const std::size_t n = std::mbrtowc(&c, text.data() + at, text.size() - at, &state);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            return static_cast<int>(std::min<std::size_t>(text.size(), 1u << 20));
+        }
+        at += n == 0 ? 1 : n;   // an embedded NUL byte
+        columns += std::max(0, ::wcwidth(c));
+    }
+    return columns;
+}
+
+std::optional<int> TerminalColumns(std::FILE* out) {
+    const int fd = ::fileno(out);
+    if (fd < 0 || !::isatty(fd)) return std::nullopt;
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+    return size.ws_col;
+}
+
+GenerateSettings FittedSettings(const Options& options, std::int32_t width, std::int32_t height,
+                                std::optional<int> terminalColumns) {
+    GenerateSettings settings = options.settings;
+    const int cellWidth = std::max({1, DisplayWidth(settings.foreground), DisplayWidth(settings.background)});
+    std::optional<std::int64_t> columns = options.columns;
+    const bool noSizeGiven = !options.stepXGiven && !options.stepYGiven && !options.columns && !options.rows;
+    if (noSizeGiven && terminalColumns) columns = std::max(1, *terminalColumns / cellWidth);
+
+    if (columns) {
+        const std::int64_t stepX = stepFor(width, *columns);
+        settings.stepXText = std::to_string(stepX);
+        if (!options.rows && !options.stepYGiven)
+            settings.stepYText = std::to_string(std::max<std::int64_t>(1, (2 * stepX + cellWidth / 2) / cellWidth));
+    }
+    if (options.rows) settings.stepYText = std::to_string(stepFor(height, *options.rows));
+    return settings;
+}
+
+}  // namespace tessarine::cli

@@ -1,0 +1,15 @@
+#pragma once
+// The messages of the decoders' refusals, one per format, as the converter prints
+// them (before the error report's full-stop rule). A header beyond the pixel
+// limits gets the engine's own "Bitmap image is not valid", as a BMP does.
+
+#include <string_view>
+
+namespace tessarine::codecs::messages {
+
+inline constexpr std::string_view kPngNotValid = "PNG image is not valid";
+inline constexpr std::string_view kJpegNotValid = "JPEG image is not valid";
+inline constexpr std::string_view kGifNotValid = "GIF image is not valid";
+inline constexpr std::string_view kWebPNotValid = "WebP image is not valid";
+
+}  // namespace tessarine::codecs::messages

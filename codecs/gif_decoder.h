@@ -1,0 +1,18 @@
+#pragma once
+// GIF files through giflib: the first frame on the logical screen, transparent
+// and uncovered pixels white.
+
+#include "conversion/bitmap.h"
+#include "conversion/bmp_reader.h"
+#include "conversion/byte_reader.h"
+
+#include <memory>
+
+namespace tessarine::codecs {
+
+// Reads from the reader's position (the signature). Throws Error "GIF image is not
+// valid" for a damaged or cut file or one without a picture, "Bitmap image is not
+// valid" for a size beyond `limits` (before any pixel storage is allocated).
+std::unique_ptr<TBitmap> DecodeGif(ByteReader& reader, const ReadLimits& limits = {});
+
+}  // namespace tessarine::codecs

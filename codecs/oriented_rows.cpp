@@ -1,0 +1,40 @@
+#include "oriented_rows.h"
+
+#include <cstring>
+
+namespace tessarine::codecs {
+
+// Stored pixel (x, y) of a W x H picture is shown at:
+//   1 (x, y)        2 (W-1-x, y)        3 (W-1-x, H-1-y)    4 (x, H-1-y)
+//   5 (y, x)        6 (H-1-y, x)        7 (H-1-y, W-1-x)    8 (y, W-1-x)
+
+std::uint8_t* OrientedRows::DirectRow(std::int32_t y) const noexcept {
+    switch (orientation_) {
+    case 4: return target_->ScanLine(height_ - 1 - y);
+    case 2: case 3: case 5: case 6: case 7: case 8: return nullptr;
+    default: return target_->ScanLine(y);
+    }
+}
+
+void OrientedRows::Put(std::int32_t y, const std::uint8_t* bgr) const noexcept {
+    if (!SwapsSides(orientation_)) {
+        const bool flipV = orientation_ == 3 || orientation_ == 4;
+        const bool flipH = orientation_ == 2 || orientation_ == 3;
+        std::uint8_t* out = target_->ScanLine(flipV ? height_ - 1 - y : y);
+        if (!flipH) {
+            std::memcpy(out, bgr, static_cast<std::size_t>(width_) * 3);
+            return;
+        }
+        for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 3 * (width_ - 1 - x), bgr + 3 * x, 3);
+        return;
+    }
+    // A stored row becomes a column of the target.
+    const std::int32_t column = orientation_ == 5 || orientation_ == 8 ? y : height_ - 1 - y;
+    const bool fromTop = orientation_ == 5 || orientation_ == 6;
+    for (std::int32_t x = 0; x < width_; ++x) {
+        std::uint8_t* out = target_->ScanLine(fromTop ? x : width_ - 1 - x) + 3 * static_cast<std::size_t>(column);
+        std::memcpy(out, bgr + 3 * x, 3);
+    }
+}
+
+}  // namespace tessarine::codecs

@@ -1,0 +1,37 @@
+#pragma once
+// Decoded rows (blue, green, red) put into the bitmap as an EXIF orientation says
+// the picture is to be shown, so that no turned copy of the whole picture is made.
+
+#include "conversion/bitmap.h"
+
+#include <cstdint>
+
+namespace tessarine::codecs {
+
+// The stored picture's width and height as shown: orientations 5 to 8 turn it by
+// a quarter, swapping them.
+inline bool SwapsSides(int orientation) noexcept { return orientation >= 5 && orientation <= 8; }
+
+// Plain data (no destructor), so that it may live in a frame a decoder's longjmp leaves.
+class OrientedRows {
+public:
+    // `target` has the shown size; the stored picture is `width` x `height`.
+    OrientedRows(TBitmap& target, int orientation, std::int32_t width, std::int32_t height) noexcept
+        : target_(&target), orientation_(orientation), width_(width), height_(height) {}
+
+    // Where stored row y can be decoded straight into, when the orientation keeps
+    // its pixels in order on one row of the target (1 and 4); otherwise nullptr,
+    // and the row goes through Put.
+    std::uint8_t* DirectRow(std::int32_t y) const noexcept;
+
+    // Places stored row y (`width` pixels of 3 bytes).
+    void Put(std::int32_t y, const std::uint8_t* bgr) const noexcept;
+
+private:
+    TBitmap* target_;
+    int orientation_;
+    std::int32_t width_;
+    std::int32_t height_;
+};
+
+}  // namespace tessarine::codecs

@@ -1,0 +1,130 @@
+#include "png_decoder.h"
+
+#include "bgr_bitmap.h"
+#include "codec_messages.h"
+#include "conversion/errors.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
+
+namespace tessarine::codecs {
+
+namespace {
+
+// libpng reports a failure by a longjmp out of its own frames. So the functions
+// that call setjmp below hold only plain C data, and every C++ object (the
+// bitmap, the row table, any exception) lives outside them.
+
+// Chunks libpng keeps in memory before the pixels (text, profiles): far below
+// anything a real file needs, far above what a hostile one could make us hold.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+
+// Colour-space chunks are passed over: with a gamma, libpng would lay transparent
+// pixels over white in linear light, and the picture would come out lighter than
+// the same picture as a GIF or WebP, whose colours are mixed as stored.
+constexpr png_byte kIgnoredChunks[] = "gAMA\0cHRM\0sRGB\0iCCP";
+
+[[noreturn]] void invalid() { throw Error(messages::kPngNotValid); }
+
+void readBytes(png_structp png, png_bytep out, std::size_t size) {
+    auto* reader = static_cast<ByteReader*>(png_get_io_ptr(png));
+    std::size_t got = 0;
+    try {
+        got = reader->ReadUpTo(out, size);
+    } catch (...) {
+        got = 0;   // a failing device; reported below, outside the handler
+    }
+    if (got != size) png_error(png, "cut short");
+}
+
+[[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onWarning(png_structp, png_const_charp) {}   // decoder warnings never reach the terminal
+
+class ReadStruct {
+public:
+    ReadStruct() {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+        if (png_ != nullptr) info_ = png_create_info_struct(png_);
+        if (info_ == nullptr) {
+            png_destroy_read_struct(&png_, nullptr, nullptr);
+            throw std::bad_alloc();
+        }
+    }
+    ~ReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    ReadStruct(const ReadStruct&) = delete;
+    ReadStruct& operator=(const ReadStruct&) = delete;
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+bool readHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    *width = png_get_image_width(png, info);
+    *height = png_get_image_height(png, info);
+    return true;
+}
+
+// Every colour type and depth to 8-bit blue, green, red, the order of the bitmap's
+// bytes. Transparency (an alpha channel or a tRNS chunk) is laid over white by
+// libpng itself, so that rows with alpha, interlaced ones included, still go
+// straight into the bitmap.
+bool setTransforms(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_scale_16(png);
+    png_set_expand(png);        // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+    png_set_gray_to_rgb(png);
+    const bool transparent =
+        (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (transparent) {
+        png_color_16 white{};
+        white.red = white.green = white.blue = white.gray = 255;
+        png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+    }
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return png_get_channels(png, info) == 3 && png_get_bit_depth(png, info) == 8;
+}
+
+// All rows (every interlace pass) and then the chunks up to IEND, so that a file
+// cut after its pixel data is refused as well.
+bool readRows(png_structp png, png_infop info, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    png_read_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> DecodePng(ByteReader& reader, const ReadLimits& limits) {
+    ReadStruct read;
+    png_structp png = read.png();
+    png_set_read_fn(png, &reader, readBytes);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 4);
+    // libpng's own size limits lifted (it reads the header without allocating for
+    // it), so that the one limit that counts, the engine's, is checked below.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (!readHeader(png, read.info(), &width, &height)) invalid();
+    CheckPictureSize(width, height, limits);
+    if (!setTransforms(png, read.info())) invalid();
+
+    auto bitmap = CreateBgrBitmap(width, height, limits);
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = bitmap->ScanLine(static_cast<std::int32_t>(y));
+    if (!readRows(png, read.info(), rows.data())) invalid();
+    return bitmap;
+}
+
+}  // namespace tessarine::codecs

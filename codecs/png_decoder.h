@@ -1,0 +1,18 @@
+#pragma once
+// PNG files through libpng: every bit depth and colour type, interlaced or not,
+// transparency composited over white.
+
+#include "conversion/bitmap.h"
+#include "conversion/bmp_reader.h"
+#include "conversion/byte_reader.h"
+
+#include <memory>
+
+namespace tessarine::codecs {
+
+// Reads from the reader's position (the signature). Throws Error "PNG image is not
+// valid" for a damaged or cut file, "Bitmap image is not valid" for a size beyond
+// `limits` (before any pixel storage is allocated).
+std::unique_ptr<TBitmap> DecodePng(ByteReader& reader, const ReadLimits& limits = {});
+
+}  // namespace tessarine::codecs

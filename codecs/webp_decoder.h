@@ -1,0 +1,17 @@
+#pragma once
+// WebP files through libwebp: lossy and lossless, transparency composited over white.
+
+#include "conversion/bitmap.h"
+#include "conversion/bmp_reader.h"
+#include "conversion/byte_reader.h"
+
+#include <memory>
+
+namespace tessarine::codecs {
+
+// Reads from the reader's position (the RIFF header). Throws Error "WebP image is
+// not valid" for a damaged, cut or animated file, "Bitmap image is not valid" for
+// a size beyond `limits` (before any pixel storage is allocated).
+std::unique_ptr<TBitmap> DecodeWebP(ByteReader& reader, const ReadLimits& limits = {});
+
+}  // namespace tessarine::codecs

@@ -1,0 +1,73 @@
+#pragma once
+// Runs the built tessarine-cli as a user does: exactly these arguments (no shell
+// in between), standard input from a file (or nothing), and collects standard
+// output, standard error and the exit status.
+
+#include "support/temp_dir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tessarine::test_support {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct CliInput {
+    std::optional<std::string> standardInput;   // a file's path; default: /dev/null
+    std::optional<std::string> locale;          // LC_ALL for the run
+};
+
+// Runs the program in `folder`.
+inline CliRun RunCli(const TempDir& folder, const std::vector<std::string>& args, const CliInput& input = {}) {
+    const std::string outPath = folder.file(".stdout");
+    const std::string errPath = folder.file(".stderr");
+    std::vector<char*> argv;
+    std::string program = TESSARINE_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string inPath = input.standardInput.value_or("/dev/null");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+        const int in = ::open(inPath.c_str(), O_RDONLY);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (input.locale) ::setenv("LC_ALL", input.locale->c_str(), 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    CliRun r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Slurp(outPath);
+    r.err = Slurp(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+    return r;
+}
+
+}  // namespace tessarine::test_support

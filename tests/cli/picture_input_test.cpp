@@ -1,0 +1,141 @@
+// tessarine-cli's PICTURE: names the window knows are read as the window reads
+// them, other names and standard input by their content.
+
+#include "cli_runner.h"
+#include "support/bmp_writer.h"
+#include "support/picture_encoders.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tessarine {
+namespace {
+
+using namespace test_support;
+using Bytes = std::vector<std::uint8_t>;
+
+// 8 x 8: the top-left quarter black, the rest white; default steps make 2 x 2 cells.
+const TestPicture kQuarter = MakePicture(8, 8, [](int x, int y) { return x < 4 && y < 4 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255}; });
+const std::string kQuarterArt = "* \r\n  \r\n";
+
+Bytes quarterBmp() {
+    BmpSpec s;
+    s.width = 8;
+    s.height = 8;
+    s.pixels = PackRows(8, 8, 24, false, [](int x, int y) { return x < 4 && y < 4 ? 0u : 0xFFFFFFu; });
+    return BuildBmp(s);
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+struct InputCase {
+    const char* name;
+    std::string fileName;   // "-": the bytes go to standard input
+    std::function<Bytes()> bytes;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class PictureInput : public ::testing::TestWithParam<InputCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(PictureInput, ReadsByNameOrContent) {
+    const InputCase& c = GetParam();
+    const bool standardInput = c.fileName == "-";
+    const std::string path = dir.file(standardInput ? "input" : c.fileName);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFileBytes(path, c.bytes());
+    CliInput input;
+    if (standardInput) input.standardInput = path;
+    const CliRun r = RunCli(dir, {c.fileName}, input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+}
+
+const auto png = [] { return EncodePng(kQuarter); };
+const auto jpeg = [] { return EncodeJpeg(kQuarter); };
+const auto gif = [] { return EncodeGif(kQuarter); };
+const auto webp = [] { return EncodeWebP(kQuarter, true, false); };
+
+INSTANTIATE_TEST_SUITE_P(
+    ByName, PictureInput,
+    ::testing::Values(
+        InputCase{"png", "q.png", png, 0, kQuarterArt, ""},
+        InputCase{"png_upper_case", "q.PNG", png, 0, kQuarterArt, ""},
+        InputCase{"jpeg", "q.jpg", jpeg, 0, kQuarterArt, ""},
+        InputCase{"jpeg_progressive", "q.jpeg", [] { return EncodeJpeg(kQuarter, {.progressive = true}); }, 0, kQuarterArt, ""},
+        InputCase{"gif", "q.gif", gif, 0, kQuarterArt, ""},
+        InputCase{"webp_lossless", "q.webp", webp, 0, kQuarterArt, ""},
+        InputCase{"webp_lossy", "q.webp", [] { return EncodeWebP(kQuarter, false, false); }, 0, kQuarterArt, ""},
+        // The content decides, whatever the name says.
+        InputCase{"png_named_jpg", "q.jpg", png, 0, kQuarterArt, ""},
+        InputCase{"gif_without_extension", "q", gif, 0, kQuarterArt, ""},
+        InputCase{"jpeg_named_txt", "q.txt", jpeg, 0, kQuarterArt, ""},
+        InputCase{"webp_dot_in_folder_only", "q.d/q", webp, 0, kQuarterArt, ""},
+        // Content no decoder knows, a BMP included, keeps the window's message.
+        InputCase{"bmp_named_jpg", "q.jpg", quarterBmp, 1, "", "Unknown picture file extension (.jpg)\n"},
+        InputCase{"bmp_without_extension", "q", quarterBmp, 1, "", "Unknown picture file extension (.)\n"},
+        InputCase{"text_named_txt", "q.txt", [] { return text("not a picture"); }, 1, "", "Unknown picture file extension (.txt)\n"},
+        InputCase{"empty_png", "q.png", [] { return Bytes{}; }, 1, "", "Unknown picture file extension (.png)\n"},
+        // Names the window knows are read as the window reads them.
+        InputCase{"bmp", "q.bmp", quarterBmp, 0, kQuarterArt, ""},
+        InputCase{"png_named_bmp", "q.bmp", png, 1, "", "Bitmap image is not valid.\n"},
+        InputCase{"jpeg_named_upper_case_bmp", "q.BMP", jpeg, 1, "", "Bitmap image is not valid.\n"},
+        InputCase{"png_named_ico", "q.ico", png, 1, "", "Icon image is not valid.\n"},
+        InputCase{"gif_named_wmf", "q.wmf", gif, 1, "", "Metafile is not valid.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardInput, PictureInput,
+    ::testing::Values(
+        InputCase{"bmp", "-", quarterBmp, 0, kQuarterArt, ""},
+        InputCase{"png", "-", png, 0, kQuarterArt, ""},
+        InputCase{"png_interlaced", "-", [] { return EncodePng(kQuarter, {.layout = PngLayout::Grey1, .interlaced = true}); }, 0, kQuarterArt, ""},
+        InputCase{"jpeg", "-", jpeg, 0, kQuarterArt, ""},
+        InputCase{"gif", "-", gif, 0, kQuarterArt, ""},
+        InputCase{"webp", "-", webp, 0, kQuarterArt, ""},
+        InputCase{"empty", "-", [] { return Bytes{}; }, 1, "", "Unknown picture file extension (.)\n"},
+        InputCase{"text", "-", [] { return text("P6\n8 8\n255\n"); }, 1, "", "Unknown picture file extension (.)\n"},
+        InputCase{"bmp_cut_in_header", "-", [] { return text("BM\1\2\3"); }, 1, "", "Stream read error.\n"},
+        InputCase{"png_cut", "-", [] { Bytes b = png(); b.resize(b.size() - 20); return b; }, 1, "", "PNG image is not valid.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Transparent pixels come out white, opaque ones as they are, in every format
+// that carries transparency.
+TEST(PictureInputPixels, TransparencyIsLaidOverWhite) {
+    const TestPicture picture = MakePicture(2, 1, [](int x, int) { return x == 0 ? Rgba{0, 0, 0, 0} : Rgba{0, 0, 0, 255}; });
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
+             {"a.png", EncodePng(picture, {.layout = PngLayout::Rgba8})},
+             {"a.gif", EncodeGif(picture)},
+             {"a.webp", EncodeWebP(picture, true, true)}}) {
+        TempDir dir;
+        WriteFileBytes(dir.file(name), bytes);
+        const CliRun r = RunCli(dir, {"--no-text", "--ppm", "p.ppm", name});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(Slurp(dir.file("p.ppm")), std::string("P6\n2 1\n255\n\xFF\xFF\xFF\0\0\0", 17)) << name;
+    }
+}
+
+// A phone photo taken upright but stored turned comes out upright.
+TEST(PictureInputPixels, JpegOrientationIsApplied) {
+    // Stored 16 x 8, left half black; orientation 6 (turned a quarter clockwise to show).
+    const TestPicture stored = MakePicture(16, 8, [](int x, int) { return x < 8 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255}; });
+    TempDir dir;
+    WriteFileBytes(dir.file("photo.jpg"), EncodeJpeg(stored, {.orientation = 6}));
+    const CliRun r = RunCli(dir, {"--lf", "-x", "4", "-y", "8", "photo.jpg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Shown 8 x 16: the stored left half is now the top half.
+    EXPECT_EQ(r.out, "**\n  \n");
+}
+
+}  // namespace
+}  // namespace tessarine

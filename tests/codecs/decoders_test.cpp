@@ -1,0 +1,408 @@
+// Each decoder on pictures written by its own library's encoder: the pixels of
+// every layout, transparency over white, EXIF orientations, and the refusals of
+// damaged, cut and oversized files.
+
+#include "decode_test_support.h"
+
+#include "codecs/codec_messages.h"
+#include "conversion/errors.h"
+#include "conversion/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace tessarine {
+namespace {
+
+using namespace test_support;
+using Encoder = std::function<std::vector<std::uint8_t>(const TestPicture&)>;
+
+Encoder png(PngLayout layout, bool interlaced = false) {
+    return [=](const TestPicture& p) { return EncodePng(p, {layout, interlaced, std::nullopt, std::nullopt}); };
+}
+
+std::string describe(Rgba p) {
+    return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+}
+
+bool near(Rgba a, Rgba b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// ---------------------------------------------------------------------------
+// Lossless files: every pixel as the picture, laid over white.
+
+struct LosslessCase {
+    const char* name;
+    TestPicture picture;
+    Encoder encode;
+    int tolerance = 0;   // 16-bit samples with alpha are laid over white before they are narrowed
+};
+
+class LosslessDecoding : public ::testing::TestWithParam<LosslessCase> {};
+
+TEST_P(LosslessDecoding, GivesEveryPixelOverWhite) {
+    const LosslessCase& c = GetParam();
+    const auto bitmap = DecodeBytes(c.encode(c.picture));
+    ASSERT_EQ(bitmap->PixelFormat(), pf24bit);
+    ASSERT_EQ(bitmap->Width(), c.picture.width);
+    ASSERT_EQ(bitmap->Height(), c.picture.height);
+    for (int y = 0; y < c.picture.height; ++y)
+        for (int x = 0; x < c.picture.width; ++x) {
+            const Rgba want = OverWhite(c.picture.at(x, y));
+            const Rgba got = PixelOf(*bitmap, x, y);
+            EXPECT_TRUE(near(got, want, c.tolerance)) << "at " << x << "," << y << ": " << describe(got) << " not " << describe(want);
+        }
+}
+
+const Rgba kKey{10, 200, 30, 255};
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, LosslessDecoding,
+    ::testing::Values(
+        LosslessCase{"png_rgb8", Colourful(), png(PngLayout::Rgb8)},
+        LosslessCase{"png_rgb8_interlaced", Colourful(11, 10), png(PngLayout::Rgb8, true)},
+        LosslessCase{"png_rgb16", Colourful(), png(PngLayout::Rgb16)},
+        LosslessCase{"png_grey8", Greys({0, 1, 127, 128, 254, 255}), png(PngLayout::Grey8)},
+        LosslessCase{"png_grey16", Greys({0, 1, 127, 128, 254, 255}), png(PngLayout::Grey16)},
+        LosslessCase{"png_grey1", Greys({0, 255}), png(PngLayout::Grey1)},
+        LosslessCase{"png_grey2", Greys({0, 85, 170, 255}), png(PngLayout::Grey2)},
+        LosslessCase{"png_grey4", Greys({0, 17, 119, 136, 238, 255}), png(PngLayout::Grey4)},
+        LosslessCase{"png_grey4_interlaced", Greys({0, 17, 119, 136, 238, 255}, 9, 9), png(PngLayout::Grey4, true)},
+        LosslessCase{"png_palette1", FewColours(2), png(PngLayout::Palette1)},
+        LosslessCase{"png_palette4", FewColours(16), png(PngLayout::Palette4)},
+        LosslessCase{"png_palette8", Colourful(), png(PngLayout::Palette8)},
+        LosslessCase{"png_rgba8", Translucent(), png(PngLayout::Rgba8)},
+        LosslessCase{"png_rgba8_interlaced", Translucent(false, 10, 9), png(PngLayout::Rgba8, true)},
+        LosslessCase{"png_rgba16", Translucent(), png(PngLayout::Rgba16), 1},
+        LosslessCase{"png_grey_alpha8", Translucent(true), png(PngLayout::GreyAlpha8)},
+        LosslessCase{"png_grey_alpha16", Translucent(true), png(PngLayout::GreyAlpha16), 1},
+        LosslessCase{"png_palette_with_alpha", Translucent(), png(PngLayout::Palette8)},
+        LosslessCase{"png_rgba8_with_gamma",
+                     Translucent(), [](const TestPicture& p) { return EncodePng(p, {PngLayout::Rgba8, false, std::nullopt, 0.45455}); }},
+        // A tRNS key colour: pixels of exactly that colour are transparent.
+        LosslessCase{"png_rgb8_key_colour",
+                     MakePicture(5, 3, [](int x, int y) { return (x + y) % 2 ? Rgba{kKey.r, kKey.g, kKey.b, 0} : Rgba{50, 60, 70, 255}; }),
+                     [](const TestPicture& p) {
+                         TestPicture opaque = p;
+                         for (Rgba& px : opaque.pixels) px = px.a == 0 ? kKey : px;
+                         return EncodePng(opaque, {PngLayout::Rgb8, false, kKey, std::nullopt});
+                     }},
+        LosslessCase{"png_grey8_key_colour",
+                     MakePicture(5, 3, [](int x, int) { return x % 2 ? Rgba{0, 0, 0, 0} : Rgba{90, 90, 90, 255}; }),
+                     [](const TestPicture& p) {
+                         TestPicture opaque = p;
+                         for (Rgba& px : opaque.pixels) px = px.a == 0 ? Rgba{0, 0, 0, 255} : px;
+                         return EncodePng(opaque, {PngLayout::Grey8, false, Rgba{0, 0, 0, 255}, std::nullopt});
+                     }},
+        LosslessCase{"gif", Colourful(), [](const TestPicture& p) { return EncodeGif(p); }},
+        LosslessCase{"gif_interlaced", Colourful(9, 19), [](const TestPicture& p) { return EncodeGif(p, {.interlaced = true}); }},
+        LosslessCase{"gif_local_colour_map", FewColours(5), [](const TestPicture& p) { return EncodeGif(p, {.localColourMap = true}); }},
+        LosslessCase{"gif_transparent",
+                     MakePicture(6, 4, [](int x, int y) { return (x * y) % 3 ? Rgba{0, 0, 0, 0} : Rgba{20, 40, 60, 255}; }),
+                     [](const TestPicture& p) { return EncodeGif(p); }},
+        LosslessCase{"webp_lossless", Colourful(), [](const TestPicture& p) { return EncodeWebP(p, true, false); }},
+        LosslessCase{"webp_lossless_alpha", Translucent(), [](const TestPicture& p) { return EncodeWebP(p, true, true); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A first frame smaller than the screen sits at its offset on white; later frames are not shown.
+TEST(GifFrames, FirstFrameAtItsOffsetOnWhite) {
+    const TestPicture frame = FewColours(4, 5, 3);
+    const TestPicture second = MakePicture(12, 9, [](int, int) { return Rgba{0, 0, 0, 255}; });
+    const auto bitmap = DecodeBytes(EncodeGif(frame, {.left = 2, .top = 1, .screenWidth = 12, .screenHeight = 9, .secondFrame = second}));
+    ASSERT_EQ(bitmap->Width(), 12);
+    ASSERT_EQ(bitmap->Height(), 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool inFrame = x >= 2 && x < 7 && y >= 1 && y < 4;
+            const Rgba want = inFrame ? frame.at(x - 2, y - 1) : Rgba{255, 255, 255, 255};
+            EXPECT_EQ(PixelOf(*bitmap, x, y), want) << x << "," << y;
+        }
+}
+
+// A screen too small for the first frame grows to hold it.
+TEST(GifFrames, ScreenGrowsToHoldTheFirstFrame) {
+    const TestPicture frame = FewColours(4, 5, 3);
+    const auto bitmap = DecodeBytes(EncodeGif(frame, {.left = 1, .screenWidth = 2, .screenHeight = 2}));
+    ASSERT_EQ(bitmap->Width(), 6);
+    ASSERT_EQ(bitmap->Height(), 3);
+    EXPECT_EQ(PixelOf(*bitmap, 0, 0), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(PixelOf(*bitmap, 5, 2), frame.at(4, 2));
+}
+
+// ---------------------------------------------------------------------------
+// Lossy files: the centre of each flat block keeps its colour closely.
+
+struct LossyCase {
+    const char* name;
+    bool grey;
+    bool translucent;
+    Encoder encode;
+    int tolerance;
+};
+
+class LossyDecoding : public ::testing::TestWithParam<LossyCase> {};
+
+TEST_P(LossyDecoding, KeepsTheBlockColours) {
+    const LossyCase& c = GetParam();
+    constexpr int kAcross = 4, kDown = 3, kBlock = 16;
+    const auto bitmap = DecodeBytes(c.encode(Blocks(kAcross, kDown, kBlock, c.grey, c.translucent)));
+    ASSERT_EQ(bitmap->PixelFormat(), pf24bit);
+    ASSERT_EQ(bitmap->Width(), kAcross * kBlock);
+    ASSERT_EQ(bitmap->Height(), kDown * kBlock);
+    for (int by = 0; by < kDown; ++by)
+        for (int bx = 0; bx < kAcross; ++bx) {
+            const std::uint8_t alpha = c.translucent ? static_cast<std::uint8_t>(255 - 60 * ((bx + by) % 4)) : 255;
+            const Rgba want = OverWhite(BlockColour(bx, by, c.grey, alpha));
+            const Rgba got = PixelOf(*bitmap, bx * kBlock + kBlock / 2, by * kBlock + kBlock / 2);
+            EXPECT_TRUE(near(got, want, c.tolerance)) << "block " << bx << "," << by << ": " << describe(got) << " not " << describe(want);
+        }
+}
+
+Encoder jpeg(JpegOptions options) {
+    return [=](const TestPicture& p) { return EncodeJpeg(p, options); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, LossyDecoding,
+    ::testing::Values(
+        LossyCase{"jpeg_baseline", false, false, jpeg({}), 3},
+        LossyCase{"jpeg_subsampled", false, false, jpeg({.quality = 95, .subsampled = true}), 6},
+        LossyCase{"jpeg_progressive", false, false, jpeg({.progressive = true}), 3},
+        LossyCase{"jpeg_grey", true, false, jpeg({.colour = JpegColour::Grey}), 2},
+        LossyCase{"jpeg_grey_progressive", true, false, jpeg({.progressive = true, .colour = JpegColour::Grey}), 2},
+        LossyCase{"jpeg_cmyk", false, false, jpeg({.colour = JpegColour::Cmyk}), 3},
+        LossyCase{"jpeg_ycck", false, false, jpeg({.colour = JpegColour::Ycck}), 4},
+        LossyCase{"webp_lossy", false, false, [](const TestPicture& p) { return EncodeWebP(p, false, false); }, 8},
+        LossyCase{"webp_lossy_alpha", false, true, [](const TestPicture& p) { return EncodeWebP(p, false, true); }, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// EXIF orientation: a 3 x 2 grid of flat blocks comes out as the tag says it is shown.
+
+struct OrientationCase {
+    int orientation;
+    bool bigEndian;
+    bool progressive;
+};
+
+class ExifOrientations : public ::testing::TestWithParam<OrientationCase> {};
+
+TEST_P(ExifOrientations, TurnThePictureUpright) {
+    const OrientationCase& c = GetParam();
+    constexpr int kAcross = 3, kDown = 2, kBlock = 8;
+    constexpr int w = kAcross * kBlock, h = kDown * kBlock;
+    const auto bitmap = DecodeBytes(EncodeJpeg(Blocks(kAcross, kDown, kBlock),
+                                               {.progressive = c.progressive, .orientation = c.orientation, .bigEndianExif = c.bigEndian}));
+    const bool turned = c.orientation >= 5;
+    ASSERT_EQ(bitmap->Width(), turned ? h : w);
+    ASSERT_EQ(bitmap->Height(), turned ? w : h);
+    for (int by = 0; by < kDown; ++by)
+        for (int bx = 0; bx < kAcross; ++bx) {
+            // The stored block's centre pixel and where the orientation shows it.
+            const int x = bx * kBlock + kBlock / 2, y = by * kBlock + kBlock / 2;
+            int sx = x, sy = y;
+            switch (c.orientation) {
+            case 2: sx = w - 1 - x; break;
+            case 3: sx = w - 1 - x; sy = h - 1 - y; break;
+            case 4: sy = h - 1 - y; break;
+            case 5: sx = y; sy = x; break;
+            case 6: sx = h - 1 - y; sy = x; break;
+            case 7: sx = h - 1 - y; sy = w - 1 - x; break;
+            case 8: sx = y; sy = w - 1 - x; break;
+            default: break;
+            }
+            const Rgba got = PixelOf(*bitmap, sx, sy);
+            EXPECT_TRUE(near(got, BlockColour(bx, by, false), 3)) << "block " << bx << "," << by << " shown at " << sx << "," << sy;
+        }
+}
+
+std::vector<OrientationCase> orientationCases() {
+    std::vector<OrientationCase> cases;
+    for (int o = 1; o <= 8; ++o) {
+        cases.push_back({o, false, false});
+        cases.push_back({o, true, o % 2 == 0});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEight, ExifOrientations, ::testing::ValuesIn(orientationCases()), [](const auto& info) {
+    return "orientation_" + std::to_string(info.param.orientation) + (info.param.bigEndian ? "_big_endian" : "_little_endian") +
+           (info.param.progressive ? "_progressive" : "");
+});
+
+TEST(ExifOrientation, AnOutOfRangeTagLeavesThePictureAsStored) {
+    const auto bitmap = DecodeBytes(EncodeJpeg(Blocks(3, 2, 8), {.orientation = 9}));
+    EXPECT_EQ(bitmap->Width(), 24);
+    EXPECT_TRUE(near(PixelOf(*bitmap, 4, 4), BlockColour(0, 0, false), 3));
+}
+
+// ---------------------------------------------------------------------------
+// Refusals: a damaged or cut file is never shown half-decoded.
+
+std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+std::vector<std::uint8_t> half(std::vector<std::uint8_t> bytes) { return cut(bytes, bytes.size() / 2); }
+
+std::vector<std::uint8_t> withFlippedByte(std::vector<std::uint8_t> bytes, std::size_t at) {
+    bytes[at] ^= 0x55;
+    return bytes;
+}
+
+// The first half of the file, then an end-of-image marker where data should be.
+std::vector<std::uint8_t> jpegWithEarlyEnd(std::vector<std::uint8_t> bytes) {
+    bytes.resize(bytes.size() / 2);
+    bytes.insert(bytes.end(), {0xFF, 0xD9});
+    return bytes;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    std::string_view message;
+};
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, ThrowTheFormatsMessage) {
+    const RefusalCase& c = GetParam();
+    try {
+        DecodeBytes(c.bytes());
+        FAIL() << "decoded";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), c.message);
+    }
+}
+
+const TestPicture kNoise = Noise(64, 64);
+using codecs::messages::kGifNotValid;
+using codecs::messages::kJpegNotValid;
+using codecs::messages::kPngNotValid;
+using codecs::messages::kWebPNotValid;
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedFiles, Refusals,
+    ::testing::Values(
+        RefusalCase{"png_cut_in_pixels", [] { return half(EncodePng(kNoise)); }, kPngNotValid},
+        RefusalCase{"png_interlaced_cut_in_pixels", [] { return half(EncodePng(kNoise, {.layout = PngLayout::Rgb8, .interlaced = true})); }, kPngNotValid},
+        RefusalCase{"png_cut_before_end_chunk", [] { auto b = EncodePng(kNoise); return cut(b, b.size() - 12); }, kPngNotValid},
+        RefusalCase{"png_signature_only", [] { return cut(EncodePng(kNoise), 8); }, kPngNotValid},
+        RefusalCase{"png_header_checksum_wrong", [] { return withFlippedByte(EncodePng(kNoise), 29); }, kPngNotValid},
+        RefusalCase{"png_pixel_data_damaged", [] { auto b = EncodePng(kNoise); return withFlippedByte(b, b.size() / 2); }, kPngNotValid},
+        RefusalCase{"jpeg_cut_in_pixels", [] { return half(EncodeJpeg(kNoise, {.quality = 90})); }, kJpegNotValid},
+        RefusalCase{"jpeg_progressive_cut", [] { return half(EncodeJpeg(kNoise, {.quality = 90, .progressive = true})); }, kJpegNotValid},
+        RefusalCase{"jpeg_grey_cut", [] { return half(EncodeJpeg(kNoise, {.quality = 90, .colour = JpegColour::Grey})); }, kJpegNotValid},
+        RefusalCase{"jpeg_cmyk_cut", [] { return half(EncodeJpeg(kNoise, {.quality = 90, .colour = JpegColour::Cmyk})); }, kJpegNotValid},
+        RefusalCase{"jpeg_end_marker_in_pixels", [] { return jpegWithEarlyEnd(EncodeJpeg(kNoise, {.quality = 90})); }, kJpegNotValid},
+        RefusalCase{"jpeg_start_marker_only", [] { return std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}; }, kJpegNotValid},
+        RefusalCase{"jpeg_cut_in_headers", [] { return cut(EncodeJpeg(kNoise), 100); }, kJpegNotValid},
+        RefusalCase{"gif_cut_in_pixels", [] { return half(EncodeGif(Noise(64, 3))); }, kGifNotValid},
+        RefusalCase{"gif_interlaced_cut", [] { return half(EncodeGif(FewColours(16, 30, 40), {.interlaced = true})); }, kGifNotValid},
+        RefusalCase{"gif_header_only", [] { return cut(EncodeGif(Colourful()), 6); }, kGifNotValid},
+        RefusalCase{"gif_without_a_picture",
+                    [] {   // header, a 2 x 2 screen without colour map, the trailer
+                        return std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0, 0x3B};
+                    },
+                    kGifNotValid},
+        RefusalCase{"webp_lossy_cut", [] { return half(EncodeWebP(kNoise, false, false)); }, kWebPNotValid},
+        RefusalCase{"webp_lossless_cut", [] { return half(EncodeWebP(kNoise, true, false)); }, kWebPNotValid},
+        RefusalCase{"webp_alpha_cut", [] { return half(EncodeWebP(Translucent(false, 64, 64), false, true)); }, kWebPNotValid},
+        RefusalCase{"webp_riff_header_only", [] { return cut(EncodeWebP(kNoise, true, false), 12); }, kWebPNotValid}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Sizes beyond the limits are refused from the header, with the engine's message.
+
+std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height);
+
+struct LimitCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    ReadLimits limits;
+};
+
+class SizeLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(SizeLimits, RefuseTheHeader) {
+    const LimitCase& c = GetParam();
+    try {
+        DecodeBytes(c.bytes(), c.limits);
+        FAIL() << "decoded";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), messages::kBitmapImageNotValid);
+    }
+}
+
+// 1600 pixels against a limit of 1024 (and the same picture in 1 MiB of storage).
+constexpr ReadLimits kSmall{1024, 1 << 20};
+const TestPicture k40x40 = Colourful(40, 40);
+
+// The bytes of a JPEG whose frame header claims width x height.
+std::vector<std::uint8_t> jpegClaiming(std::uint16_t width, std::uint16_t height) {
+    std::vector<std::uint8_t> bytes = EncodeJpeg(Colourful(8, 8));
+    for (std::size_t i = 0; i + 8 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {   // SOF0: length, precision, height, width
+            bytes[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            bytes[i + 6] = static_cast<std::uint8_t>(height);
+            bytes[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            bytes[i + 8] = static_cast<std::uint8_t>(width);
+            break;
+        }
+    return bytes;
+}
+
+std::vector<std::uint8_t> gifClaiming(std::uint16_t width, std::uint16_t height) {
+    std::vector<std::uint8_t> bytes = EncodeGif(Colourful());
+    bytes[6] = static_cast<std::uint8_t>(width);
+    bytes[7] = static_cast<std::uint8_t>(width >> 8);
+    bytes[8] = static_cast<std::uint8_t>(height);
+    bytes[9] = static_cast<std::uint8_t>(height >> 8);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SizeLimits,
+    ::testing::Values(
+        LimitCase{"png", [] { return EncodePng(k40x40); }, kSmall},
+        LimitCase{"png_interlaced_alpha", [] { return EncodePng(Translucent(false, 40, 40), {.layout = PngLayout::Rgba8, .interlaced = true}); }, kSmall},
+        LimitCase{"jpeg", [] { return EncodeJpeg(k40x40); }, kSmall},
+        LimitCase{"jpeg_turned", [] { return EncodeJpeg(k40x40, {.orientation = 6}); }, kSmall},
+        LimitCase{"gif", [] { return EncodeGif(FewColours(16, 40, 40)); }, kSmall},
+        LimitCase{"webp_lossy", [] { return EncodeWebP(k40x40, false, false); }, kSmall},
+        LimitCase{"webp_lossless_alpha", [] { return EncodeWebP(Translucent(false, 40, 40), true, true); }, kSmall},
+        // Headers far beyond the engine's own limit, in files of a few bytes.
+        LimitCase{"png_100000_by_100000", [] { return pngClaiming(100000, 100000); }, {}},
+        LimitCase{"png_widest", [] { return pngClaiming(0x7FFFFFFF, 1); }, {}},
+        LimitCase{"jpeg_65000_by_65000", [] { return jpegClaiming(65000, 65000); }, {}},
+        LimitCase{"gif_65535_by_65535", [] { return gifClaiming(65535, 65535); }, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A 1 x 1 PNG whose header chunk claims width x height (with a matching checksum).
+std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> bytes = EncodePng(Colourful(1, 1));
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    put32(16, width);
+    put32(20, height);
+    // The chunk's CRC-32 over its type and data (bytes 12 to 28).
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put32(29, ~crc);
+    return bytes;
+}
+
+}  // namespace
+}  // namespace tessarine
