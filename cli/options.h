@@ -4,6 +4,7 @@
 
 #include "conversion/generator.h"
 #include "conversion/pixel_format.h"
+#include "resources/version.h"
 
 #include <optional>
 #include <span>
@@ -39,6 +40,6 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments);
 std::optional<TPixelFormat> ParseDepth(std::string_view text);
 
 std::string_view UsageText();
-inline constexpr std::string_view kVersionText = "tessarine-cli 0.1\n";
+inline constexpr std::string_view kVersionText = "tessarine-cli " TESSARINE_VERSION_SHORT "\n";
 
 }  // namespace tessarine::cli
