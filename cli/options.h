@@ -5,6 +5,7 @@
 #include "conversion/generator.h"
 #include "conversion/pixel_format.h"
 #include "conversion/tcolor.h"
+#include "resources/version.h"
 
 #include <cstdint>
 #include <optional>
@@ -58,6 +59,6 @@ std::optional<ThresholdChoice> ParseThreshold(std::string_view text);
 std::optional<std::int32_t> ParseCellCount(std::string_view text);
 
 std::string_view UsageText();
-inline constexpr std::string_view kVersionText = "tessarine-cli 0.1\n";
+inline constexpr std::string_view kVersionText = "tessarine-cli " TESSARINE_VERSION_SHORT "\n";
 
 }  // namespace tessarine::cli

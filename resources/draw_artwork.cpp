@@ -1,5 +1,7 @@
 // Draws the program's pictures: the program icon, the six toolbar pictures and
-// the about box's two icons, all 32 x 32 with transparent backgrounds.
+// the about box's two icons, all 32 x 32 with transparent backgrounds, and the
+// program icon again for the desktop's icon theme: at every size menus and docks
+// ask for and as SVG (the drawing is made of shapes, so it scales).
 // Run once after changing a drawing:  tessarine-draw-artwork resources/
 #include <QCoreApplication>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 
 #include <cstdio>
 #include <functional>
@@ -173,14 +176,42 @@ void aboutHeart(QPainter& p) {
     p.drawEllipse(QPointF(10, 11), 2.5, 2);
 }
 
-bool write(const QString& path, const Drawing& draw) {
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+// Every drawing is made on a 32 x 32 grid; other sizes scale the painter.
+constexpr int kDrawingSize = 32;
+
+bool write(const QString& path, const Drawing& draw, int size = kDrawingSize) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(double(size) / kDrawingSize, double(size) / kDrawingSize);
     draw(painter);
     painter.end();
     return image.save(path, "PNG");
+}
+
+bool writeSvg(const QString& path, const Drawing& draw) {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize({kDrawingSize, kDrawingSize});
+    svg.setViewBox(QRect(0, 0, kDrawingSize, kDrawingSize));
+    svg.setTitle(QStringLiteral("Tessarine"));
+    QPainter painter;
+    if (!painter.begin(&svg)) return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return painter.end();
+}
+
+// The hicolor theme's folders, one per size, under `dir`.
+bool writeThemeIcons(const QDir& dir, const Drawing& draw) {
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+        if (!dir.mkpath(folder) || !write(dir.filePath(folder + QStringLiteral("/tessarine.png")), draw, size))
+            return false;
+    }
+    const QString scalable = QStringLiteral("icons/hicolor/scalable/apps");
+    return dir.mkpath(scalable) && writeSvg(dir.filePath(scalable + QStringLiteral("/tessarine.svg")), draw);
 }
 
 }  // namespace
@@ -206,6 +237,10 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "cannot write %s\n", name);
             return 1;
         }
+    }
+    if (!writeThemeIcons(dir, programIcon)) {
+        std::fprintf(stderr, "cannot write the theme icons under %s\n", argv[1]);
+        return 1;
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "about_settings.h"
 #include "error_report.h"
 #include "fonts.h"
+#include "resources/version.h"
 #include "resources_init.h"
 #include "tooltip_style.h"
 
@@ -61,7 +62,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     Panel1->setAutoFillBackground(true);
 
     Label1 = addLabel("Label1", QStringLiteral("软件名称：Tessarine"), {88, 24}, Qt::red);
-    Label2 = addLabel("Label2", QStringLiteral("版本：0.1"), {112, 56}, Qt::red);
+    Label2 = addLabel("Label2", QStringLiteral("版本：" TESSARINE_VERSION_SHORT), {112, 56}, Qt::red);
     Label3 = addLabel("Label3", QStringLiteral("程序设计：Brightfen"), {88, 80}, Qt::red);
     Label3->setCursor(Qt::PointingHandCursor);
     Label3->setToolTip(QStringLiteral("如果有什么问题，写信给我吧^_^"));

@@ -1,6 +1,7 @@
 #include "start_up.h"
 
 #include "app_title.h"
+#include "resources/version.h"
 #include "resources_init.h"
 #include "tooltip_style.h"
 
