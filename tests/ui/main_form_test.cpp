@@ -35,6 +35,25 @@
 
 using testing_ui::ErrorRecorder;
 
+namespace {
+
+// A splitter drag as the mouse makes it.
+void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+    const QPointF global = target->mapToGlobal(QPointF(local));
+    QMouseEvent event(type, QPointF(local), global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void drag(QWidget* splitter, QPoint by, bool escape = false) {
+    const QPoint start(2, 2);
+    sendMouse(splitter, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(splitter, QEvent::MouseMove, start + by, Qt::LeftButton);
+    if (escape) QTest::keyClick(splitter, Qt::Key_Escape);
+    sendMouse(splitter, QEvent::MouseButtonRelease, start + by, Qt::NoButton);
+}
+
+}  // namespace
+
 class MainFormTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -56,6 +75,9 @@ private Q_SLOTS:
     void tabOrder();
     void statusLineShowsTheDate();
     void alignedPanesFollowTheWindow();
+    void shrinkAndRegrowGivesTheDesign_data();
+    void shrinkAndRegrowGivesTheDesign();
+    void shrinkingKeepsADraggedPaneSize();
 
     void generateBeforeAnyPicture();
     void generateAppends_data();
@@ -356,6 +378,88 @@ void MainFormTest::alignedPanesFollowTheWindow() {
     QCOMPARE(form_->UpDown1->geometry(), QRect(145, 8, 15, 21));
 }
 
+namespace {
+
+// Every aligned control and what the settings panel holds, as designed for the
+// 592 x 330 client area.
+const QList<QPair<const char*, QRect>>& designedBounds() {
+    static const QList<QPair<const char*, QRect>> bounds = {
+        {"ToolBar1", QRect(0, 0, 592, 42)},        {"StatusBar1", QRect(0, 311, 592, 19)},
+        {"Panel1", QRect(0, 42, 313, 269)},        {"Image1", QRect(1, 1, 311, 267)},
+        {"Splitter1", QRect(313, 42, 4, 269)},     {"Panel2", QRect(317, 42, 275, 269)},
+        {"Memo1", QRect(1, 1, 273, 130)},          {"Splitter2", QRect(1, 131, 273, 5)},
+        {"Panel3", QRect(1, 136, 273, 132)},       {"EditSampleW", QRect(112, 8, 33, 21)},
+        {"UpDown1", QRect(145, 8, 15, 21)},        {"EditSampleH", QRect(112, 40, 33, 21)},
+        {"UpDown2", QRect(145, 40, 15, 21)},       {"EditCreatStr", QRect(112, 72, 121, 21)},
+        {"Editbckstr", QRect(112, 104, 121, 21)},
+    };
+    return bounds;
+}
+
+void resizeThrough(QWidget* window, const QList<QSize>& sizes) {
+    for (const QSize& size : sizes) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+// Aligned controls keep their own width or height: a window too small for them
+// only clips how they are shown, so growing back gives the design again.
+void MainFormTest::shrinkAndRegrowGivesTheDesign_data() {
+    QTest::addColumn<QList<QSize>>("sizes");  // window sizes, in order, before growing back
+    QTest::newRow("240 x 150") << QList<QSize>{{240, 150}};
+    QTest::newRow("narrower than the picture pane") << QList<QSize>{{200, 348}};
+    QTest::newRow("narrower than the panes and the splitter") << QList<QSize>{{100, 348}};
+    QTest::newRow("lower than the settings panel") << QList<QSize>{{592, 150}};
+    QTest::newRow("lower than toolbar and status line") << QList<QSize>{{592, 40}};
+    QTest::newRow("smallest") << QList<QSize>{{1, 1}};
+    QTest::newRow("shrinking in steps") << QList<QSize>{{500, 300}, {400, 250}, {300, 200}, {240, 150}};
+    QTest::newRow("small, large, small") << QList<QSize>{{240, 150}, {1000, 700}, {240, 150}};
+    QTest::newRow("width alone, then height alone") << QList<QSize>{{150, 348}, {592, 348}, {592, 100}};
+    QTest::newRow("larger only") << QList<QSize>{{900, 600}};
+}
+
+void MainFormTest::shrinkAndRegrowGivesTheDesign() {
+    QFETCH(QList<QSize>, sizes);
+    const QSize designed = form_->size();
+    QCOMPARE(form_->centralWidget()->size(), QSize(592, 330));
+    const QImage before = form_->centralWidget()->grab().toImage();
+
+    resizeThrough(form_.get(), sizes);
+    resizeThrough(form_.get(), {designed});
+
+    QTRY_COMPARE(form_->centralWidget()->size(), QSize(592, 330));
+    for (const auto& [name, bounds] : designedBounds()) {
+        auto* control = form_->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(control, name);
+        QCOMPARE(control->geometry(), bounds);
+        QVERIFY2(control->isVisible(), name);
+    }
+    // The string edits lie inside the settings panel's frame, not under its edge.
+    for (QLineEdit* edit : {form_->EditCreatStr, form_->Editbckstr})
+        QVERIFY(form_->Panel3->contentsRect().contains(edit->geometry()));
+    QCOMPARE(form_->centralWidget()->grab().toImage(), before);
+}
+
+// A size the user gave a pane by dragging its splitter is the pane's own size
+// from then on: a small window clips it, growing back restores it.
+void MainFormTest::shrinkingKeepsADraggedPaneSize() {
+    const QSize designed = form_->size();
+    drag(form_->Splitter1, QPoint(50, 0));
+    drag(form_->Splitter2, QPoint(0, -20));
+    QCOMPARE(form_->Panel1->width(), 363);
+    QCOMPARE(form_->Panel3->height(), 152);
+    resizeThrough(form_.get(), {{240, 150}, designed});
+    QTRY_COMPARE(form_->centralWidget()->size(), QSize(592, 330));
+    QCOMPARE(form_->Panel1->geometry(), QRect(0, 42, 363, 269));
+    QCOMPARE(form_->Splitter1->geometry(), QRect(363, 42, 4, 269));
+    QCOMPARE(form_->Panel2->geometry(), QRect(367, 42, 225, 269));
+    QCOMPARE(form_->Panel3->geometry(), QRect(1, 116, 223, 152));
+    QCOMPARE(form_->Splitter2->geometry(), QRect(1, 111, 223, 5));
+}
+
 // --- Generate -------------------------------------------------------------------
 
 void MainFormTest::generateBeforeAnyPicture() {
@@ -651,24 +755,6 @@ void MainFormTest::spinButtonClicks() {
 }
 
 // --- splitters --------------------------------------------------------------------
-
-namespace {
-
-void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
-    const QPointF global = target->mapToGlobal(QPointF(local));
-    QMouseEvent event(type, QPointF(local), global, Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
-
-void drag(QWidget* splitter, QPoint by, bool escape = false) {
-    const QPoint start(2, 2);
-    sendMouse(splitter, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    sendMouse(splitter, QEvent::MouseMove, start + by, Qt::LeftButton);
-    if (escape) QTest::keyClick(splitter, Qt::Key_Escape);
-    sendMouse(splitter, QEvent::MouseButtonRelease, start + by, Qt::NoButton);
-}
-
-}  // namespace
 
 void MainFormTest::splitterDrag_data() {
     QTest::addColumn<bool>("first");  // Splitter1, else Splitter2
