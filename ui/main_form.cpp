@@ -26,6 +26,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <limits>
+
 using ui::Align;
 using ui::design::kClientSize;
 
@@ -155,10 +157,13 @@ QLabel* TForm1::addSettingLabel(const char* name, const QRect& bounds, const QSt
     return label;
 }
 
+// Generate reads each edit's whole text, any length: Qt's edit would cut what
+// is typed or pasted at 32767 characters.
 QLineEdit* TForm1::addSettingEdit(const char* name, const QRect& bounds, const QString& text) {
     auto* edit = new QLineEdit(text, Panel3);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(bounds);
+    edit->setMaxLength(std::numeric_limits<int>::max());
     return edit;
 }
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void generateIsOneEditStep();
     void generateSettingsGoThroughTheCodePage_data();
     void generateSettingsGoThroughTheCodePage();
+    void settingEditsTakeAnyLength_data();
+    void settingEditsTakeAnyLength();
     void generateFailureIsReported_data();
     void generateFailureIsReported();
     void generateShowsTheReducedPicture();
@@ -538,6 +541,39 @@ void MainFormTest::generateSettingsGoThroughTheCodePage() {
     form_->picture().Assign(testing_ui::makeBitmap(4, 4, [](int, int) { return true; }));
     form_->N4->trigger();
     QCOMPARE(form_->memo()->toPlainText(), line + u'\n');
+}
+
+void MainFormTest::settingEditsTakeAnyLength_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("length");
+    for (const char* edit : {"EditSampleW", "EditSampleH", "EditCreatStr", "Editbckstr"}) {
+        QTest::addRow("%s, one beyond Qt's default limit", edit) << edit << 32768;
+        QTest::addRow("%s, 200000", edit) << edit << 200000;
+    }
+}
+
+// Set, typed at the end and pasted: the edit keeps every character, and
+// Generate reads them all.
+void MainFormTest::settingEditsTakeAnyLength() {
+    QFETCH(QString, edit);
+    QFETCH(int, length);
+    auto* control = form_->findChild<QLineEdit*>(edit);
+    QVERIFY(control);
+    const QString text(length, u'7');
+    control->setText(text);
+    QCOMPARE(control->text().size(), length);
+    control->end(false);
+    QTest::keyClicks(control, QStringLiteral("ab"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("cd"));
+    control->paste();
+    QCOMPARE(control->text(), text + QStringLiteral("abcd"));
+
+    const tessarine::GenerateSettings settings = form_->generateSettings();
+    const std::string& read = edit == QLatin1String("EditSampleW")   ? settings.stepXText
+                              : edit == QLatin1String("EditSampleH") ? settings.stepYText
+                              : edit == QLatin1String("EditCreatStr") ? settings.foreground
+                                                                      : settings.background;
+    QCOMPARE(read.size(), std::size_t(length) + 4);
 }
 
 void MainFormTest::generateFailureIsReported_data() {
