@@ -597,7 +597,7 @@ void MainFormTest::generateFailureIsReported() {
     form_->picture().Assign(testing_ui::makeBitmap(8, 8, [](int, int) { return true; }));
     form_->N4->trigger();
     QCOMPARE(errors.shown.size(), 1);
-    QCOMPARE(errors.shown[0].first, QStringLiteral("Tessarine"));
+    QCOMPARE(errors.shown[0].first, QStringLiteral("tessarine"));
     QCOMPARE(errors.shown[0].second, text);
     QCOMPARE(form_->memo()->toPlainText(), QStringLiteral("kept"));
 }
@@ -643,7 +643,7 @@ void MainFormTest::errorReport() {
     ui::runHandler([&] { throw std::runtime_error(message.toStdString()); });
     QCOMPARE(errors.shown.size(), 2);
     for (const auto& [caption, shown] : errors.shown) {
-        QCOMPARE(caption, QStringLiteral("Tessarine"));
+        QCOMPARE(caption, QStringLiteral("tessarine"));
         QCOMPARE(shown, text);
     }
 }
@@ -696,7 +696,7 @@ void MainFormTest::errorBoxIsACriticalApplicationModalBox() {
     });
     form_->EditSampleH->setText(QStringLiteral("0"));
     form_->N4->trigger();  // runs until the box is closed
-    QCOMPARE(title, QStringLiteral("Tessarine"));
+    QCOMPARE(title, QStringLiteral("tessarine"));
     QCOMPARE(text, QStringLiteral("Division by zero."));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

@@ -66,11 +66,13 @@ void RulesTest::applicationTitle_data() {
     QTest::addColumn<QString>("programFile");
     QTest::addColumn<QString>("title");
     QTest::newRow("upper-case name with extension") << "PICTEXT.EXE" << "Pictext";
-    QTest::newRow("our binary") << "tessarine" << "Tessarine";
-    QTest::newRow("folder dropped") << "/usr/local/bin/tessarine" << "Tessarine";
-    QTest::newRow("relative folder") << "build/ui/tessarine" << "Tessarine";
+    QTest::newRow("our binary") << "tessarine" << "tessarine";
+    QTest::newRow("folder dropped") << "/usr/local/bin/tessarine" << "tessarine";
+    QTest::newRow("relative folder") << "build/ui/tessarine" << "tessarine";
     QTest::newRow("cut before the first full stop") << "My.Tool.v2" << "My";
-    QTest::newRow("mixed case") << "tEsSaRiNe" << "Tessarine";
+    QTest::newRow("first character kept in lower case") << "tEsSaRiNe" << "tessarine";
+    QTest::newRow("first character kept in upper case") << "TeSSarine" << "Tessarine";
+    QTest::newRow("non-letter first") << "_Tessarine" << "_tessarine";
     QTest::newRow("leading full stop") << ".hidden" << "";
 }
 
