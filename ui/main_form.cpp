@@ -11,6 +11,7 @@
 #include "memo_sink.h"
 #include "picture_view.h"
 #include "resources_init.h"
+#include "short_date.h"
 #include "splitter.h"
 #include "up_down.h"
 
@@ -228,7 +229,7 @@ tessarine::GenerateSettings TForm1::generateSettings() const {
 }
 
 void TForm1::FormCreate(QObject*) {
-    setStatusText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    setStatusText(ui::shortDateText(QDate::currentDate(), ui::dateLocaleName(), QLocale()));
     ToolButtonSaveTXT->setEnabled(false);
     ToolButtonGO->setEnabled(false);
     ToolButtonToCLip->setEnabled(false);

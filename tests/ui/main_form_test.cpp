@@ -74,6 +74,7 @@ private Q_SLOTS:
     void menuItemsRunTheirCommands();
     void depthItemsFormOneRadioGroup();
     void tabOrder();
+    void statusLineShowsTheDate_data();
     void statusLineShowsTheDate();
     void alignedPanesFollowTheWindow();
     void shrinkAndRegrowGivesTheDesign_data();
@@ -360,9 +361,32 @@ void MainFormTest::tabOrder() {
     }
 }
 
+void MainFormTest::statusLineShowsTheDate_data() {
+    QTest::addColumn<QByteArray>("dateLocale");  // LC_ALL for the window's start
+    QTest::addColumn<QString>("regional");        // Qt's locale, as that system would give it
+    QTest::addColumn<QString>("format");          // null: the locale's short format
+    QTest::newRow("C: the fallback m/d/yy") << QByteArray("C") << "C" << "M/d/yy";
+    QTest::newRow("POSIX: the fallback m/d/yy") << QByteArray("POSIX") << "C" << "M/d/yy";
+    QTest::newRow("C.UTF-8: the fallback m/d/yy") << QByteArray("C.UTF-8") << "C" << "M/d/yy";
+    QTest::newRow("zh_CN: its short date") << QByteArray("zh_CN.UTF-8") << "zh_CN" << QString();
+    QTest::newRow("de_DE: its short date") << QByteArray("de_DE.UTF-8") << "de_DE" << QString();
+}
+
 void MainFormTest::statusLineShowsTheDate() {
-    QCOMPARE(form_->statusText(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
-    QVERIFY(form_->StatusBar1->isSizeGripEnabled());
+    QFETCH(QByteArray, dateLocale);
+    QFETCH(QString, regional);
+    QFETCH(QString, format);
+    const QByteArray savedAll = qgetenv("LC_ALL");
+    const QLocale savedDefault;
+    qputenv("LC_ALL", dateLocale);
+    QLocale::setDefault(QLocale(regional));
+    TForm1 form;
+    qputenv("LC_ALL", savedAll);
+    QLocale::setDefault(savedDefault);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(form.statusText(), format.isNull() ? QLocale(regional).toString(today, QLocale::ShortFormat)
+                                                : QLocale::c().toString(today, format));
+    QVERIFY(form.StatusBar1->isSizeGripEnabled());
 }
 
 void MainFormTest::alignedPanesFollowTheWindow() {
