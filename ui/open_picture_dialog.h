@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+class QItemSelectionModel;
+
 namespace ui {
 
 class PicturePreview;
@@ -26,7 +28,12 @@ public:
     PicturePreview* preview() const { return preview_; }
 
 private:
+    void previewFile(const QString& fileName);
+    void previewSelection();
+
     PicturePreview* preview_ = nullptr;
+    QItemSelectionModel* listSelection_ = nullptr;  // the file list's
+    QString previewed_;                             // the file the preview was given last
 };
 
 }  // namespace ui
