@@ -452,6 +452,8 @@ void MainFormTest::shrinkAndRegrowGivesTheDesign() {
     QFETCH(QList<QSize>, sizes);
     const QSize designed = form_->size();
     QCOMPARE(form_->centralWidget()->size(), QSize(592, 330));
+    // No blinking caret between the two pictures.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     const QImage before = form_->centralWidget()->grab().toImage();
 
     resizeThrough(form_.get(), sizes);
