@@ -65,10 +65,22 @@ void PictureFileDialog::previewFile(const QString& fileName) {
     preview_->showFile(fileName);
 }
 
+// The newest file among the list's selected rows. While a name is typed Qt's
+// dialog may hold more than one row selected (emptying the name box selects
+// the folder itself, and typing does not always take that back), so folders
+// are passed over and the file selected last counts.
+QString PictureFileDialog::selectedFile() const {
+    const QModelIndexList rows = listSelection_->selectedRows();
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        const QString path = row->data(QFileSystemModel::FilePathRole).toString();
+        if (!QFileInfo(path).isDir()) return path;
+    }
+    return {};
+}
+
 // A click changes both the current file and the selection: the file is loaded once.
 void PictureFileDialog::previewSelection() {
-    const QModelIndexList rows = listSelection_->selectedRows();
-    const QString fileName = rows.isEmpty() ? QString() : rows.front().data(QFileSystemModel::FilePathRole).toString();
+    const QString fileName = selectedFile();
     if (fileName != previewed_) previewFile(fileName);
 }
 

@@ -30,6 +30,7 @@ public:
 private:
     void previewFile(const QString& fileName);
     void previewSelection();
+    QString selectedFile() const;
 
     PicturePreview* preview_ = nullptr;
     QItemSelectionModel* listSelection_ = nullptr;  // the file list's
