@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QIconEngine>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -31,6 +33,25 @@ namespace {
 constexpr QSize kClientSize(316, 211);
 constexpr int kTickMilliseconds = 50;
 
+// An icon without pictures. A window whose icon is null shows the
+// application's; with this one Qt hands the window system no icon at all (on
+// X11 it removes _NET_WM_ICON; on Windows the dialog frame without a system
+// menu, which the window flags ask for, shows none either).
+class NoIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter*, const QRect&, QIcon::Mode, QIcon::State) override {}
+    QIconEngine* clone() const override { return new NoIconEngine; }
+    QPixmap pixmap(const QSize&, QIcon::Mode, QIcon::State) override { return {}; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {}; }
+    bool isNull() override { return false; }
+};
+
+bool isEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 }  // namespace
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
@@ -39,6 +60,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("关于..."));
+    // Caption and close box only: no icon in the title bar.
+    setWindowIcon(QIcon(new NoIconEngine));
     setFont(ui::windowFont());
     setFixedSize(kClientSize);
     // Closing hides the box; it never ends the program.
@@ -49,6 +72,10 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     Button1->setGeometry(120, 168, 75, 25);
     Button1->setAutoDefault(false);
     Button1->setDefault(false);
+    // A focused push button is pressed by Enter as by the space bar (Qt's
+    // button takes Enter only as a dialog's default). Esc does nothing: the
+    // box has no cancel button.
+    Button1->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, [this] { ui::runHandler([this] { Button1Click(Button1); }); });
 
     Panel1 = new QFrame(this);
@@ -149,6 +176,10 @@ bool TForm2::event(QEvent* event) {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Button1 && isEnterKey(event)) {
+        Button1->click();
+        return true;
+    }
     if (watched == Label3 && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && Label3->rect().contains(mouse->position().toPoint()))

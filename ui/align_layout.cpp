@@ -4,6 +4,11 @@
 #include <QWidgetItem>
 
 namespace ui {
+namespace {
+
+bool alignedVertically(Align align) { return align == Align::Top || align == Align::Bottom; }
+
+}  // namespace
 
 AlignLayout::AlignLayout(QWidget* parent) : QLayout(parent) {
     setContentsMargins(0, 0, 0, 0);
@@ -17,11 +22,19 @@ AlignLayout::~AlignLayout() {
 
 void AlignLayout::addAligned(QWidget* widget, Align align) {
     addChildWidget(widget);
-    items_.append({new QWidgetItem(widget), align});
+    const int extent = alignedVertically(align) ? widget->height() : widget->width();
+    items_.append({new QWidgetItem(widget), align, align == Align::Client ? 0 : extent});
     invalidate();
 }
 
-void AlignLayout::addItem(QLayoutItem* item) { items_.append({item, Align::Client}); }
+void AlignLayout::setExtent(QWidget* widget, int extent) {
+    for (Entry& e : items_)
+        if (e.item->widget() == widget && e.align != Align::Client) e.extent = qMax(0, extent);
+    invalidate();
+    activate();
+}
+
+void AlignLayout::addItem(QLayoutItem* item) { items_.append({item, Align::Client, 0}); }
 
 QLayoutItem* AlignLayout::itemAt(int index) const {
     return index >= 0 && index < items_.size() ? items_[index].item : nullptr;
@@ -41,6 +54,8 @@ void AlignLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     QRect rest = contentsRect();
     // Sides first, in the designed order of alignment kinds, then the client.
+    // A side child is shown with its own extent, clipped to what is left; the
+    // clipped size is never taken for its own.
     for (Align pass : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {
         for (const Entry& e : items_) {
             if (e.align != pass) continue;
@@ -49,19 +64,19 @@ void AlignLayout::setGeometry(const QRect& rect) {
             QRect r = rest;
             switch (pass) {
             case Align::Top:
-                r.setHeight(qMin(w->height(), rest.height()));
+                r.setHeight(qBound(0, e.extent, rest.height()));
                 rest.setTop(r.bottom() + 1);
                 break;
             case Align::Bottom:
-                r.setTop(rest.bottom() + 1 - qMin(w->height(), rest.height()));
+                r.setTop(rest.bottom() + 1 - qBound(0, e.extent, rest.height()));
                 rest.setBottom(r.top() - 1);
                 break;
             case Align::Left:
-                r.setWidth(qMin(w->width(), rest.width()));
+                r.setWidth(qBound(0, e.extent, rest.width()));
                 rest.setLeft(r.right() + 1);
                 break;
             case Align::Right:
-                r.setLeft(rest.right() + 1 - qMin(w->width(), rest.width()));
+                r.setLeft(rest.right() + 1 - qBound(0, e.extent, rest.width()));
                 rest.setRight(r.left() - 1);
                 break;
             case Align::Client:

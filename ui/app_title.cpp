@@ -7,7 +7,7 @@ QString applicationTitle(const QString& programFile) {
     const qsizetype dot = name.indexOf(u'.');
     if (dot >= 0) name.truncate(dot);
     if (name.isEmpty()) return name;
-    return name.left(1).toUpper() + name.mid(1).toLower();
+    return name.left(1) + name.mid(1).toLower();
 }
 
 }  // namespace ui

@@ -64,6 +64,9 @@ void TForm1::createToolBar() {
     ToolBar1->setFocusPolicy(Qt::NoFocus);
     ToolBar1->setIconSize(QSize(32, 32));
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Design note: Qt's toolbar does not wrap its buttons onto a second row;
+    // in a window too narrow for them, its overflow button at the right end
+    // stands in for the wrapping and shows the buttons that do not fit.
     ToolBar1->setGeometry(0, 0, kClientSize.width(), ui::design::kToolBarHeight);
     ToolBar1->setFixedHeight(ui::design::kToolBarHeight);
     // Buttons side by side inside the toolbar's 2-pixel edges, as designed.
@@ -99,7 +102,10 @@ void TForm1::applyAccessKeys(QMenu* menu) {
     const QList<QAction*> items = menu->actions();
     QStringList designed;
     for (QAction* item : items) designed.append(item->isSeparator() ? QStringLiteral("-") : item->text());
-    // Qt draws every caption in Unicode, so the Chinese items always get their appended keys.
+    // Design note: the Chinese View items keep their appended keys (W, X, Y, Z)
+    // in every locale. The keys are appended only where the code page has
+    // double-byte characters, but Qt draws every caption in Unicode, so the
+    // Chinese captions always show as on a Chinese system.
     const QStringList shown = ui::captionsWithAccessKeys(designed, true);
     for (qsizetype i = 0; i < items.size(); ++i)
         if (!items[i]->isSeparator()) items[i]->setText(shown[i]);

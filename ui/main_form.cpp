@@ -11,6 +11,7 @@
 #include "memo_sink.h"
 #include "picture_view.h"
 #include "resources_init.h"
+#include "short_date.h"
 #include "splitter.h"
 #include "up_down.h"
 
@@ -25,6 +26,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <limits>
 
 using ui::Align;
 using ui::design::kClientSize;
@@ -155,10 +158,13 @@ QLabel* TForm1::addSettingLabel(const char* name, const QRect& bounds, const QSt
     return label;
 }
 
+// Generate reads each edit's whole text, any length: Qt's edit would cut what
+// is typed or pasted at 32767 characters.
 QLineEdit* TForm1::addSettingEdit(const char* name, const QRect& bounds, const QString& text) {
     auto* edit = new QLineEdit(text, Panel3);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(bounds);
+    edit->setMaxLength(std::numeric_limits<int>::max());
     return edit;
 }
 
@@ -223,7 +229,7 @@ tessarine::GenerateSettings TForm1::generateSettings() const {
 }
 
 void TForm1::FormCreate(QObject*) {
-    setStatusText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    setStatusText(ui::shortDateText(QDate::currentDate(), ui::dateLocaleName(), QLocale()));
     ToolButtonSaveTXT->setEnabled(false);
     ToolButtonGO->setEnabled(false);
     ToolButtonToCLip->setEnabled(false);

@@ -3,8 +3,11 @@
 #include "file_dialogs.h"
 #include "picture_preview.h"
 
+#include <QAbstractItemView>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 
 namespace ui {
 namespace {
@@ -36,7 +39,14 @@ PictureFileDialog::PictureFileDialog(QWidget* owner, const QString& fileName, co
     preview_ = new PicturePreview(this);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
-    connect(this, &QFileDialog::currentChanged, preview_, &PicturePreview::showFile);
+    // The preview follows the file the dialog has current. Qt reports a file
+    // clicked or reached with the arrow keys as current, but a name typed into
+    // the name box only selects its file in the list, so the list's selection
+    // is followed too (the list and the detail view share one selection).
+    connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::previewFile);
+    if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"))) listSelection_ = list->selectionModel();
+    if (listSelection_)
+        connect(listSelection_, &QItemSelectionModel::selectionChanged, this, &PictureFileDialog::previewSelection);
     // Room for the preview without squeezing the file list.
     resize(sizeHint().expandedTo(kInitialSize));
 
@@ -47,6 +57,31 @@ PictureFileDialog::PictureFileDialog(QWidget* owner, const QString& fileName, co
     }
     // Whatever the start-up selection loaded, the preview opens empty.
     preview_->clear();
+    previewed_.clear();
+}
+
+void PictureFileDialog::previewFile(const QString& fileName) {
+    previewed_ = fileName;
+    preview_->showFile(fileName);
+}
+
+// The newest file among the list's selected rows. While a name is typed Qt's
+// dialog may hold more than one row selected (emptying the name box selects
+// the folder itself, and typing does not always take that back), so folders
+// are passed over and the file selected last counts.
+QString PictureFileDialog::selectedFile() const {
+    const QModelIndexList rows = listSelection_->selectedRows();
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        const QString path = row->data(QFileSystemModel::FilePathRole).toString();
+        if (!QFileInfo(path).isDir()) return path;
+    }
+    return {};
+}
+
+// A click changes both the current file and the selection: the file is loaded once.
+void PictureFileDialog::previewSelection() {
+    const QString fileName = selectedFile();
+    if (fileName != previewed_) previewFile(fileName);
 }
 
 std::optional<QString> QtOpenPictureDialog::execute(QWidget* owner) {

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+class QItemSelectionModel;
+
 namespace ui {
 
 class PicturePreview;
@@ -26,7 +28,13 @@ public:
     PicturePreview* preview() const { return preview_; }
 
 private:
+    void previewFile(const QString& fileName);
+    void previewSelection();
+    QString selectedFile() const;
+
     PicturePreview* preview_ = nullptr;
+    QItemSelectionModel* listSelection_ = nullptr;  // the file list's
+    QString previewed_;                             // the file the preview was given last
 };
 
 }  // namespace ui

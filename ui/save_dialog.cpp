@@ -17,6 +17,8 @@ std::optional<QString> SaveDialog::execute(QWidget* owner) {
 // No title of its own, no file types, no default suffix (the name is used
 // exactly as typed) and no question before an existing file is replaced:
 // the save command replaces it, as the user asked for by naming it.
+// Design note: the 259-byte path limit of the platform's dialog buffer is not
+// enforced; a longer path is returned whole, and the file system decides.
 std::optional<QString> QtSaveDialog::run(QWidget* owner, const QString& startName) {
     QFileDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("SaveDialog1Window"));

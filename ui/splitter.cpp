@@ -1,7 +1,8 @@
 #include "splitter.h"
 
+#include "align_layout.h"
+
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QRubberBand>
 
@@ -61,12 +62,8 @@ void Splitter::mouseReleaseEvent(QMouseEvent* event) {
     newSize_ = newSizeAt(event->globalPosition());
     endDrag();
     if (!pane_) return;
-    if (side_ == PaneSide::Left) pane_->resize(newSize_, pane_->height());
-    else pane_->resize(pane_->width(), newSize_);
-    if (QLayout* layout = parentWidget()->layout()) {
-        layout->invalidate();
-        layout->activate();
-    }
+    // The pane is aligned in its parent: its width or height is the layout's to keep.
+    if (auto* layout = dynamic_cast<AlignLayout*>(parentWidget()->layout())) layout->setExtent(pane_, newSize_);
 }
 
 void Splitter::keyPressEvent(QKeyEvent* event) {
@@ -84,6 +81,9 @@ void Splitter::endDrag() {
 }
 
 // The band stands where the splitter will stand: just beside the pane's new edge.
+// Design note: the feedback is Qt's rubber band in the style's look, not a
+// rectangle inverted through a checker pattern; Qt draws no XOR on the screen,
+// and the band shows the same place while the panes keep their sizes.
 void Splitter::showFeedback(int newSize) {
     if (!band_ || !pane_) return;
     QRect r = geometry();

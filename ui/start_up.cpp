@@ -11,9 +11,11 @@
 
 namespace ui {
 
-Windows startUp(QApplication& app, const QString& programFile) {
+Windows startUp(QApplication& app) {
     initResources();
-    QApplication::setApplicationName(applicationTitle(programFile));
+    // The file itself (/proc/self/exe on Linux), not argv[0]: a link or an
+    // alias the program was started through does not rename it.
+    QApplication::setApplicationName(applicationTitle(QCoreApplication::applicationFilePath()));
     QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessarine.png")));
     // Form1 is the main window: closing it (which hides the about box) leaves

@@ -1,12 +1,11 @@
 #pragma once
-// The program's start-up, apart from the event loop: the application's title,
-// version and icon, the main window (with its FormCreate), the about box
-// hidden, the main window shown centred with the focus in Memo1.
+// The program's start-up, apart from the event loop: the application's title
+// (from the program file's own name, whatever name started it), version and
+// icon, the main window (with its FormCreate), the about box hidden, the main
+// window shown centred with the focus in Memo1.
 
 #include "about_form.h"
 #include "main_form.h"
-
-#include <QString>
 
 #include <memory>
 
@@ -19,6 +18,6 @@ struct Windows {
     std::unique_ptr<TForm2> form2;
 };
 
-Windows startUp(QApplication& app, const QString& programFile);
+Windows startUp(QApplication& app);
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include "error_report.h"
 #include "ui_test_support.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -38,6 +40,9 @@ private Q_SLOTS:
     void timerRunsFromCreationWhileHidden();
     void scrollStepMovesOnePixel();
     void wrapComesBackAfterAFullPass();
+    void keysOnTheFocusedButton_data();
+    void keysOnTheFocusedButton();
+    void noWindowIcon();
     void timerStates_data();
     void timerStates();
     void reopeningResumesWhereItStopped();
@@ -151,6 +156,48 @@ void AboutFormTest::wrapComesBackAfterAFullPass() {
         ++ticks;
     } while (form_->LabelScroll->x() != 297 && ticks < 5000);
     QCOMPARE(ticks, 297 + width);
+}
+
+void AboutFormTest::keysOnTheFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("closes");  // as the button's click does: timer stopped, box hidden
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+    QTest::newRow("Esc does nothing") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+}
+
+void AboutFormTest::keysOnTheFocusedButton() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, closes);
+    form_->showBox();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->Button1->setFocus();
+    QTest::keyClick(form_->Button1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(form_->isVisible(), !closes);
+    QCOMPARE(form_->Timer1->isActive(), !closes);
+    QVERIFY(!form_->Button1->isDefault());
+}
+
+// The title bar carries the caption and the close box only, even where the
+// application has an icon that every other window shows.
+void AboutFormTest::noWindowIcon() {
+    const QIcon programIcon = QApplication::windowIcon();
+    QPixmap picture(32, 32);
+    picture.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(picture));
+    TForm2 box;
+    box.showBox();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QIcon own = box.windowIcon();
+    const QIcon shown = box.windowHandle()->icon();
+    QApplication::setWindowIcon(programIcon);
+    for (const QIcon& icon : {own, shown}) {
+        QVERIFY(icon.pixmap(32, 32).isNull());
+        QVERIFY(icon.availableSizes().isEmpty());
+    }
 }
 
 void AboutFormTest::timerStates_data() {

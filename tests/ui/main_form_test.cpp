@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,25 @@
 
 using testing_ui::ErrorRecorder;
 
+namespace {
+
+// A splitter drag as the mouse makes it.
+void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+    const QPointF global = target->mapToGlobal(QPointF(local));
+    QMouseEvent event(type, QPointF(local), global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void drag(QWidget* splitter, QPoint by, bool escape = false) {
+    const QPoint start(2, 2);
+    sendMouse(splitter, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(splitter, QEvent::MouseMove, start + by, Qt::LeftButton);
+    if (escape) QTest::keyClick(splitter, Qt::Key_Escape);
+    sendMouse(splitter, QEvent::MouseButtonRelease, start + by, Qt::NoButton);
+}
+
+}  // namespace
+
 class MainFormTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -54,8 +74,12 @@ private Q_SLOTS:
     void menuItemsRunTheirCommands();
     void depthItemsFormOneRadioGroup();
     void tabOrder();
+    void statusLineShowsTheDate_data();
     void statusLineShowsTheDate();
     void alignedPanesFollowTheWindow();
+    void shrinkAndRegrowGivesTheDesign_data();
+    void shrinkAndRegrowGivesTheDesign();
+    void shrinkingKeepsADraggedPaneSize();
 
     void generateBeforeAnyPicture();
     void generateAppends_data();
@@ -64,6 +88,8 @@ private Q_SLOTS:
     void generateIsOneEditStep();
     void generateSettingsGoThroughTheCodePage_data();
     void generateSettingsGoThroughTheCodePage();
+    void settingEditsTakeAnyLength_data();
+    void settingEditsTakeAnyLength();
     void generateFailureIsReported_data();
     void generateFailureIsReported();
     void generateShowsTheReducedPicture();
@@ -335,9 +361,32 @@ void MainFormTest::tabOrder() {
     }
 }
 
+void MainFormTest::statusLineShowsTheDate_data() {
+    QTest::addColumn<QByteArray>("dateLocale");  // LC_ALL for the window's start
+    QTest::addColumn<QString>("regional");        // Qt's locale, as that system would give it
+    QTest::addColumn<QString>("format");          // null: the locale's short format
+    QTest::newRow("C: the fallback m/d/yy") << QByteArray("C") << "C" << "M/d/yy";
+    QTest::newRow("POSIX: the fallback m/d/yy") << QByteArray("POSIX") << "C" << "M/d/yy";
+    QTest::newRow("C.UTF-8: the fallback m/d/yy") << QByteArray("C.UTF-8") << "C" << "M/d/yy";
+    QTest::newRow("zh_CN: its short date") << QByteArray("zh_CN.UTF-8") << "zh_CN" << QString();
+    QTest::newRow("de_DE: its short date") << QByteArray("de_DE.UTF-8") << "de_DE" << QString();
+}
+
 void MainFormTest::statusLineShowsTheDate() {
-    QCOMPARE(form_->statusText(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
-    QVERIFY(form_->StatusBar1->isSizeGripEnabled());
+    QFETCH(QByteArray, dateLocale);
+    QFETCH(QString, regional);
+    QFETCH(QString, format);
+    const QByteArray savedAll = qgetenv("LC_ALL");
+    const QLocale savedDefault;
+    qputenv("LC_ALL", dateLocale);
+    QLocale::setDefault(QLocale(regional));
+    TForm1 form;
+    qputenv("LC_ALL", savedAll);
+    QLocale::setDefault(savedDefault);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(form.statusText(), format.isNull() ? QLocale(regional).toString(today, QLocale::ShortFormat)
+                                                : QLocale::c().toString(today, format));
+    QVERIFY(form.StatusBar1->isSizeGripEnabled());
 }
 
 void MainFormTest::alignedPanesFollowTheWindow() {
@@ -354,6 +403,90 @@ void MainFormTest::alignedPanesFollowTheWindow() {
     // The settings panel's controls keep their places.
     QCOMPARE(form_->EditSampleW->geometry(), QRect(112, 8, 33, 21));
     QCOMPARE(form_->UpDown1->geometry(), QRect(145, 8, 15, 21));
+}
+
+namespace {
+
+// Every aligned control and what the settings panel holds, as designed for the
+// 592 x 330 client area.
+const QList<QPair<const char*, QRect>>& designedBounds() {
+    static const QList<QPair<const char*, QRect>> bounds = {
+        {"ToolBar1", QRect(0, 0, 592, 42)},        {"StatusBar1", QRect(0, 311, 592, 19)},
+        {"Panel1", QRect(0, 42, 313, 269)},        {"Image1", QRect(1, 1, 311, 267)},
+        {"Splitter1", QRect(313, 42, 4, 269)},     {"Panel2", QRect(317, 42, 275, 269)},
+        {"Memo1", QRect(1, 1, 273, 130)},          {"Splitter2", QRect(1, 131, 273, 5)},
+        {"Panel3", QRect(1, 136, 273, 132)},       {"EditSampleW", QRect(112, 8, 33, 21)},
+        {"UpDown1", QRect(145, 8, 15, 21)},        {"EditSampleH", QRect(112, 40, 33, 21)},
+        {"UpDown2", QRect(145, 40, 15, 21)},       {"EditCreatStr", QRect(112, 72, 121, 21)},
+        {"Editbckstr", QRect(112, 104, 121, 21)},
+    };
+    return bounds;
+}
+
+void resizeThrough(QWidget* window, const QList<QSize>& sizes) {
+    for (const QSize& size : sizes) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+// Aligned controls keep their own width or height: a window too small for them
+// only clips how they are shown, so growing back gives the design again.
+void MainFormTest::shrinkAndRegrowGivesTheDesign_data() {
+    QTest::addColumn<QList<QSize>>("sizes");  // window sizes, in order, before growing back
+    QTest::newRow("240 x 150") << QList<QSize>{{240, 150}};
+    QTest::newRow("narrower than the picture pane") << QList<QSize>{{200, 348}};
+    QTest::newRow("narrower than the panes and the splitter") << QList<QSize>{{100, 348}};
+    QTest::newRow("lower than the settings panel") << QList<QSize>{{592, 150}};
+    QTest::newRow("lower than toolbar and status line") << QList<QSize>{{592, 40}};
+    QTest::newRow("smallest") << QList<QSize>{{1, 1}};
+    QTest::newRow("shrinking in steps") << QList<QSize>{{500, 300}, {400, 250}, {300, 200}, {240, 150}};
+    QTest::newRow("small, large, small") << QList<QSize>{{240, 150}, {1000, 700}, {240, 150}};
+    QTest::newRow("width alone, then height alone") << QList<QSize>{{150, 348}, {592, 348}, {592, 100}};
+    QTest::newRow("larger only") << QList<QSize>{{900, 600}};
+}
+
+void MainFormTest::shrinkAndRegrowGivesTheDesign() {
+    QFETCH(QList<QSize>, sizes);
+    const QSize designed = form_->size();
+    QCOMPARE(form_->centralWidget()->size(), QSize(592, 330));
+    // No blinking caret between the two pictures.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    const QImage before = form_->centralWidget()->grab().toImage();
+
+    resizeThrough(form_.get(), sizes);
+    resizeThrough(form_.get(), {designed});
+
+    QTRY_COMPARE(form_->centralWidget()->size(), QSize(592, 330));
+    for (const auto& [name, bounds] : designedBounds()) {
+        auto* control = form_->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(control, name);
+        QCOMPARE(control->geometry(), bounds);
+        QVERIFY2(control->isVisible(), name);
+    }
+    // The string edits lie inside the settings panel's frame, not under its edge.
+    for (QLineEdit* edit : {form_->EditCreatStr, form_->Editbckstr})
+        QVERIFY(form_->Panel3->contentsRect().contains(edit->geometry()));
+    QCOMPARE(form_->centralWidget()->grab().toImage(), before);
+}
+
+// A size the user gave a pane by dragging its splitter is the pane's own size
+// from then on: a small window clips it, growing back restores it.
+void MainFormTest::shrinkingKeepsADraggedPaneSize() {
+    const QSize designed = form_->size();
+    drag(form_->Splitter1, QPoint(50, 0));
+    drag(form_->Splitter2, QPoint(0, -20));
+    QCOMPARE(form_->Panel1->width(), 363);
+    QCOMPARE(form_->Panel3->height(), 152);
+    resizeThrough(form_.get(), {{240, 150}, designed});
+    QTRY_COMPARE(form_->centralWidget()->size(), QSize(592, 330));
+    QCOMPARE(form_->Panel1->geometry(), QRect(0, 42, 363, 269));
+    QCOMPARE(form_->Splitter1->geometry(), QRect(363, 42, 4, 269));
+    QCOMPARE(form_->Panel2->geometry(), QRect(367, 42, 225, 269));
+    QCOMPARE(form_->Panel3->geometry(), QRect(1, 116, 223, 152));
+    QCOMPARE(form_->Splitter2->geometry(), QRect(1, 111, 223, 5));
 }
 
 // --- Generate -------------------------------------------------------------------
@@ -436,6 +569,39 @@ void MainFormTest::generateSettingsGoThroughTheCodePage() {
     QCOMPARE(form_->memo()->toPlainText(), line + u'\n');
 }
 
+void MainFormTest::settingEditsTakeAnyLength_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("length");
+    for (const char* edit : {"EditSampleW", "EditSampleH", "EditCreatStr", "Editbckstr"}) {
+        QTest::addRow("%s, one beyond Qt's default limit", edit) << edit << 32768;
+        QTest::addRow("%s, 200000", edit) << edit << 200000;
+    }
+}
+
+// Set, typed at the end and pasted: the edit keeps every character, and
+// Generate reads them all.
+void MainFormTest::settingEditsTakeAnyLength() {
+    QFETCH(QString, edit);
+    QFETCH(int, length);
+    auto* control = form_->findChild<QLineEdit*>(edit);
+    QVERIFY(control);
+    const QString text(length, u'7');
+    control->setText(text);
+    QCOMPARE(control->text().size(), length);
+    control->end(false);
+    QTest::keyClicks(control, QStringLiteral("ab"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("cd"));
+    control->paste();
+    QCOMPARE(control->text(), text + QStringLiteral("abcd"));
+
+    const tessarine::GenerateSettings settings = form_->generateSettings();
+    const std::string& read = edit == QLatin1String("EditSampleW")   ? settings.stepXText
+                              : edit == QLatin1String("EditSampleH") ? settings.stepYText
+                              : edit == QLatin1String("EditCreatStr") ? settings.foreground
+                                                                      : settings.background;
+    QCOMPARE(read.size(), std::size_t(length) + 4);
+}
+
 void MainFormTest::generateFailureIsReported_data() {
     QTest::addColumn<QString>("stepX");
     QTest::addColumn<QString>("stepY");
@@ -457,7 +623,7 @@ void MainFormTest::generateFailureIsReported() {
     form_->picture().Assign(testing_ui::makeBitmap(8, 8, [](int, int) { return true; }));
     form_->N4->trigger();
     QCOMPARE(errors.shown.size(), 1);
-    QCOMPARE(errors.shown[0].first, QStringLiteral("Tessarine"));
+    QCOMPARE(errors.shown[0].first, QStringLiteral("tessarine"));
     QCOMPARE(errors.shown[0].second, text);
     QCOMPARE(form_->memo()->toPlainText(), QStringLiteral("kept"));
 }
@@ -503,7 +669,7 @@ void MainFormTest::errorReport() {
     ui::runHandler([&] { throw std::runtime_error(message.toStdString()); });
     QCOMPARE(errors.shown.size(), 2);
     for (const auto& [caption, shown] : errors.shown) {
-        QCOMPARE(caption, QStringLiteral("Tessarine"));
+        QCOMPARE(caption, QStringLiteral("tessarine"));
         QCOMPARE(shown, text);
     }
 }
@@ -556,7 +722,7 @@ void MainFormTest::errorBoxIsACriticalApplicationModalBox() {
     });
     form_->EditSampleH->setText(QStringLiteral("0"));
     form_->N4->trigger();  // runs until the box is closed
-    QCOMPARE(title, QStringLiteral("Tessarine"));
+    QCOMPARE(title, QStringLiteral("tessarine"));
     QCOMPARE(text, QStringLiteral("Division by zero."));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -651,24 +817,6 @@ void MainFormTest::spinButtonClicks() {
 }
 
 // --- splitters --------------------------------------------------------------------
-
-namespace {
-
-void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
-    const QPointF global = target->mapToGlobal(QPointF(local));
-    QMouseEvent event(type, QPointF(local), global, Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
-
-void drag(QWidget* splitter, QPoint by, bool escape = false) {
-    const QPoint start(2, 2);
-    sendMouse(splitter, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    sendMouse(splitter, QEvent::MouseMove, start + by, Qt::LeftButton);
-    if (escape) QTest::keyClick(splitter, Qt::Key_Escape);
-    sendMouse(splitter, QEvent::MouseButtonRelease, start + by, Qt::NoButton);
-}
-
-}  // namespace
 
 void MainFormTest::splitterDrag_data() {
     QTest::addColumn<bool>("first");  // Splitter1, else Splitter2

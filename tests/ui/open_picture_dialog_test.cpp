@@ -8,6 +8,7 @@
 #include "tests/support/metafile_writer.h"
 #include "tests/support/temp_dir.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QImageWriter>
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void remembersFileAndType();
     void previewShowsTheSelection_data();
     void previewShowsTheSelection();
+    void previewFollowsATypedName_data();
+    void previewFollowsATypedName();
     void previewRect_data();
     void previewRect();
     void previewButtonOpensTheWindow();
@@ -231,6 +234,48 @@ void OpenPictureDialogTest::previewShowsTheSelection() {
     ui::PictureFileDialog again(nullptr, earlier, QString());
     QCOMPARE(again.preview()->captionLabel()->text(), QStringLiteral("Picture:"));
     QVERIFY(again.preview()->frame()->image().isNull());
+}
+
+// Typing a name selects its file in the list without making it current in
+// Qt's sense; the preview follows all the same.
+void OpenPictureDialogTest::previewFollowsATypedName_data() {
+    QTest::addColumn<QStringList>("typed");  // typed one after the other into the name box
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a file's name") << QStringList{"a.bmp"} << " (3x2)";
+    QTest::newRow("its full path") << QStringList{"<dir>/b.bmp"} << " (4x1)";
+    QTest::newRow("one file, then another") << QStringList{"a.bmp", "b.bmp"} << " (4x1)";
+    QTest::newRow("a name of no file") << QStringList{"c.bmp"} << "Picture:";
+    QTest::newRow("a file, then typed on past it") << QStringList{"a.bmp", "a.bmpx"} << "Picture:";
+    QTest::newRow("a file that does not load") << QStringList{"broken.bmp"} << "Picture:";
+}
+
+void OpenPictureDialogTest::previewFollowsATypedName() {
+    QFETCH(QStringList, typed);
+    QFETCH(QString, caption);
+    writeFile(path("a.bmp"), bmp24(3, 2));
+    writeFile(path("b.bmp"), bmp24(4, 1));
+    writeFile(path("broken.bmp"), QByteArray("BM"));
+    const QString folder = QString::fromStdString(dir_->path().string());
+
+    ui::PictureFileDialog dialog(nullptr, QString(), QString());
+    dialog.setWindowModality(Qt::NonModal);
+    dialog.setDirectory(folder);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    QVERIFY(list);
+    QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 3);
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    dialog.activateWindow();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    for (const QString& name : typed) {
+        edit->clear();
+        QTest::keyClicks(edit, QString(name).replace(QLatin1String("<dir>"), folder));
+    }
+    QTRY_COMPARE(dialog.preview()->captionLabel()->text(), caption);
+    QCOMPARE(dialog.preview()->hasPicture(), caption != QLatin1String("Picture:"));
 }
 
 void OpenPictureDialogTest::previewRect_data() {

@@ -4,9 +4,13 @@
 #include "access_keys.h"
 #include "app_title.h"
 #include "code_page.h"
+#include "short_date.h"
 #include "splitter.h"
 
 #include <QtTest>
+
+#include <optional>
+#include <utility>
 
 class RulesTest : public QObject {
     Q_OBJECT
@@ -17,6 +21,10 @@ private Q_SLOTS:
     void accessKeys();
     void applicationTitle_data();
     void applicationTitle();
+    void shortDateText_data();
+    void shortDateText();
+    void dateLocaleName_data();
+    void dateLocaleName();
     void splitterNewSize_data();
     void splitterNewSize();
     void scrollStep_data();
@@ -66,11 +74,13 @@ void RulesTest::applicationTitle_data() {
     QTest::addColumn<QString>("programFile");
     QTest::addColumn<QString>("title");
     QTest::newRow("upper-case name with extension") << "PICTEXT.EXE" << "Pictext";
-    QTest::newRow("our binary") << "tessarine" << "Tessarine";
-    QTest::newRow("folder dropped") << "/usr/local/bin/tessarine" << "Tessarine";
-    QTest::newRow("relative folder") << "build/ui/tessarine" << "Tessarine";
+    QTest::newRow("our binary") << "tessarine" << "tessarine";
+    QTest::newRow("folder dropped") << "/usr/local/bin/tessarine" << "tessarine";
+    QTest::newRow("relative folder") << "build/ui/tessarine" << "tessarine";
     QTest::newRow("cut before the first full stop") << "My.Tool.v2" << "My";
-    QTest::newRow("mixed case") << "tEsSaRiNe" << "Tessarine";
+    QTest::newRow("first character kept in lower case") << "tEsSaRiNe" << "tessarine";
+    QTest::newRow("first character kept in upper case") << "TeSSarine" << "Tessarine";
+    QTest::newRow("non-letter first") << "_Tessarine" << "_tessarine";
     QTest::newRow("leading full stop") << ".hidden" << "";
 }
 
@@ -78,6 +88,70 @@ void RulesTest::applicationTitle() {
     QFETCH(QString, programFile);
     QFETCH(QString, title);
     QCOMPARE(ui::applicationTitle(programFile), title);
+}
+
+void RulesTest::shortDateText_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QByteArray>("dateLocale");
+    QTest::addColumn<QString>("regional");
+    QTest::addColumn<QString>("text");
+    const QDate day(2026, 12, 17);
+    // No regional setting: m/d/yy, whatever Qt's default locale says.
+    QTest::newRow("C") << day << QByteArray("C") << "de_DE" << "12/17/26";
+    QTest::newRow("POSIX") << day << QByteArray("POSIX") << "de_DE" << "12/17/26";
+    QTest::newRow("C with a codeset") << day << QByteArray("C.UTF-8") << "de_DE" << "12/17/26";
+    QTest::newRow("nothing set") << day << QByteArray() << "de_DE" << "12/17/26";
+    QTest::newRow("a name Qt does not know") << day << QByteArray("xx_YY.UTF-8") << "de_DE" << "12/17/26";
+    QTest::newRow("one-digit month and day") << QDate(2027, 1, 5) << QByteArray("C") << "C" << "1/5/27";
+    QTest::newRow("year 2000") << QDate(2000, 3, 9) << QByteArray("POSIX") << "C" << "3/9/00";
+    // A regional setting: its short date, as Qt gives it.
+    QTest::newRow("zh_CN") << day << QByteArray("zh_CN.UTF-8") << "zh_CN" << "2026/12/17";
+    QTest::newRow("zh_CN in GB18030") << day << QByteArray("zh_CN.GB18030") << "zh_CN" << "2026/12/17";
+    QTest::newRow("de_DE") << day << QByteArray("de_DE.UTF-8") << "de_DE" << "17.12.26";
+    QTest::newRow("en_US") << day << QByteArray("en_US.UTF-8") << "en_US" << "12/17/26";
+}
+
+void RulesTest::shortDateText() {
+    QFETCH(QDate, date);
+    QFETCH(QByteArray, dateLocale);
+    QFETCH(QString, regional);
+    QFETCH(QString, text);
+    QCOMPARE(ui::shortDateText(date, dateLocale, QLocale(regional)), text);
+}
+
+void RulesTest::dateLocaleName_data() {
+    QTest::addColumn<QByteArray>("all");  // LC_ALL; null: unset
+    QTest::addColumn<QByteArray>("time");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("LC_ALL first") << QByteArray("C") << QByteArray("de_DE") << QByteArray("zh_CN") << QByteArray("C");
+    QTest::newRow("then LC_TIME") << QByteArray() << QByteArray("de_DE") << QByteArray("zh_CN")
+                                  << QByteArray("de_DE");
+    QTest::newRow("then LANG") << QByteArray() << QByteArray() << QByteArray("zh_CN") << QByteArray("zh_CN");
+    QTest::newRow("empty counts as unset") << QByteArray("") << QByteArray("") << QByteArray("POSIX")
+                                           << QByteArray("POSIX");
+    QTest::newRow("nothing") << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+}
+
+void RulesTest::dateLocaleName() {
+    QFETCH(QByteArray, all);
+    QFETCH(QByteArray, time);
+    QFETCH(QByteArray, lang);
+    QFETCH(QByteArray, name);
+    const std::pair<const char*, QByteArray> variables[] = {{"LC_ALL", all}, {"LC_TIME", time}, {"LANG", lang}};
+    QList<std::pair<const char*, std::optional<QByteArray>>> saved;
+    for (const auto& [variable, value] : variables) {
+        saved.append({variable, qEnvironmentVariableIsSet(variable) ? std::optional(qgetenv(variable))
+                                                                    : std::nullopt});
+        if (value.isNull()) qunsetenv(variable);
+        else qputenv(variable, value);
+    }
+    const QByteArray got = ui::dateLocaleName();
+    for (const auto& [variable, value] : saved) {
+        if (value) qputenv(variable, *value);
+        else qunsetenv(variable);
+    }
+    QCOMPARE(got, name);
 }
 
 void RulesTest::splitterNewSize_data() {

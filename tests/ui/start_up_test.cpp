@@ -4,6 +4,9 @@
 #include "tooltip_style.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
@@ -14,10 +17,12 @@
 class StartUpTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { windows_ = ui::startUp(*qApp, QStringLiteral("/usr/bin/tessarine")); }
+    void init() { windows_ = ui::startUp(*qApp); }
     void cleanup() { windows_ = {}; }
 
     void application();
+    void titleFromTheProgramFile_data();
+    void titleFromTheProgramFile();
     void mainWindowShownCentredWithFocusInMemo();
     void aboutBoxCreatedHiddenWithTimerRunning();
     void tooltipTiming_data();
@@ -28,12 +33,49 @@ private:
     ui::Windows windows_;
 };
 
+// The title this program file gives; titleFromTheProgramFile runs this test
+// again from other program files and says what it expects.
+const char* const kExpectedTitle = "TESSARINE_TEST_EXPECTED_TITLE";
+
 void StartUpTest::application() {
-    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tessarine"));
+    const QString expected = qEnvironmentVariableIsSet(kExpectedTitle) ? qEnvironmentVariable(kExpectedTitle)
+                                                                       : QStringLiteral("ui_start_up_test");
+    QCOMPARE(QCoreApplication::applicationName(), expected);
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("0.1.0.0"));
     QVERIFY(!QApplication::windowIcon().isNull());
     QVERIFY(!windows_.form1->windowIcon().isNull());
     QCOMPARE(windows_.form1->windowTitle(), QStringLiteral("KorvathTessarine"));
+}
+
+void StartUpTest::titleFromTheProgramFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("link");  // started through a symbolic link, else a copy
+    QTest::addColumn<QString>("title");
+    QTest::newRow("installed name") << "tessarine" << false << "tessarine";
+    QTest::newRow("first character kept, the rest lower case") << "TeSSarine" << false << "Tessarine";
+    QTest::newRow("cut before the first full stop") << "PICTEXT.EXE" << false << "Pictext";
+    QTest::newRow("a link does not rename the program") << "TeSSarine" << true << "ui_start_up_test";
+}
+
+// This test program, copied or linked under another name, runs its own
+// `application` test there.
+void StartUpTest::titleFromTheProgramFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, link);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString program = dir.filePath(name);
+    QVERIFY(link ? QFile::link(self, program) : QFile::copy(self, program));
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kExpectedTitle), title);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(environment);
+    run.start(program, {QStringLiteral("application")});
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAllStandardOutput());
 }
 
 void StartUpTest::mainWindowShownCentredWithFocusInMemo() {
