@@ -418,7 +418,7 @@ void TextCommandsTest::cannotCreateFile() {
     form_->S1->trigger();
 
     QCOMPARE(errors.shown.size(), 1);
-    QCOMPARE(errors.shown[0].first, QStringLiteral("Tessarine"));
+    QCOMPARE(errors.shown[0].first, QStringLiteral("tessarine"));
     QCOMPARE(errors.shown[0].second, cannotCreateText(target));
     QCOMPARE(entries(dir_->path()), before);
     if (prepare == QLatin1String("folder")) {
