@@ -40,7 +40,8 @@ public:
         if (width < 0 || height < 0) throw Error(messages::kBitmapImageNotValid);
         // Width and height are below 2^31, so their product fits 64 bits. Once it is
         // within the pixel limit, both are at most 2^28 and the byte count fits too.
-        const std::int64_t pixels = std::int64_t{width} * height;
+        // 0 wide or high counts as 1: its rows or columns are bounded all the same.
+        const std::int64_t pixels = std::int64_t{std::max(width, 1)} * std::max(height, 1);
         if (pixels > TBitmap::kMaxPixels) throw Error(messages::kBitmapImageNotValid);
         const std::int64_t rowBytes = (std::int64_t{width} * bitCount + 31) / 32 * 4;
         const std::int64_t bytes = rowBytes * height;

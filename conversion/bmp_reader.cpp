@@ -124,8 +124,10 @@ void checkLayout(const Header& h, const ReadLimits& limits) {
     // INT32_MIN has no positive height; widths are never negative.
     if (h.width < 0 || h.rawHeight == std::int64_t{INT32_MIN}) invalid();
     // Width and height are below 2^31, so the pixel count fits; a row of 2^31 pixels
-    // is up to 2^34 bytes, so the storage product is checked.
-    const std::int64_t pixels = h.width * h.height();
+    // is up to 2^34 bytes, so the storage product is checked. A bitmap 0 wide
+    // still has its rows (Generate makes a line of each), so a size of 0 counts
+    // as 1 here: 0 x 2^31 is refused as 1 x 2^31 is.
+    const std::int64_t pixels = std::max<std::int64_t>(h.width, 1) * std::max<std::int64_t>(h.height(), 1);
     const std::int64_t row = h.rle() ? h.width * 4 : rowLength(h.width, h.bitCount);
     std::int64_t storage = 0;
     if (pixels > limits.maxPixels || __builtin_mul_overflow(row, h.height(), &storage) ||

@@ -619,6 +619,11 @@ INSTANTIATE_TEST_SUITE_P(
                     msg::kBitmapImageNotValid},
         FailureCase{"too_many_pixels_top_down", with([](BmpSpec& s) { s.width = 0x7FFFFFFF; s.heightField = -0x7FFFFFFF; }),
                     msg::kBitmapImageNotValid},
+        // No pixels, but more rows than a bitmap may have: Generate would make a line of each.
+        FailureCase{"zero_width_too_many_rows", with([](BmpSpec& s) { s.width = 0; s.height = (1 << 28) + 1; }),
+                    msg::kBitmapImageNotValid},
+        FailureCase{"zero_height_too_many_columns", with([](BmpSpec& s) { s.width = 0x7FFFFFFF; s.height = 0; }),
+                    msg::kBitmapImageNotValid},
         FailureCase{"too_many_pixels_rle", with([](BmpSpec& s) {
                         s.width = 1 << 15; s.height = 1 << 14; s.compression = 1; s.bitCount = 8;
                         s.table = GreyTable(256); }),
