@@ -88,6 +88,18 @@ bool writable(const std::string& path, const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// In a folder with the sticky bit (/tmp) only the file's owner, the folder's
+// owner or an administrator may rename over a file: another user's file there,
+// writable as it may be, is written in place rather than refused at the end.
+bool renameRefused(const std::string& target, const struct stat& st) {
+    const uid_t me = ::geteuid();
+    if (me == 0 || st.st_uid == me) return false;
+    const std::string folder = folderOf(target);
+    struct stat dir {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
+    return (dir.st_mode & S_ISVTX) != 0 && dir.st_uid != me;
+}
+
 // A reader that has gone away raises SIGPIPE, which by default ends the whole
 // program (in the window, with the user's unsaved text). While writing straight
 // into a FIFO the signal is held back for this thread, and one the write raised
@@ -175,11 +187,13 @@ void WholeFileWriter::openReplacing(const std::string& target, bool exists) {
         cannotCreate();
 
     // Until the target's permissions are copied, only the owner may read it.
-    fd_ = createTemporary(target_, exists ? S_IRUSR | S_IWUSR : 0666, temporary_);
+    if (!exists || !renameRefused(target_, st)) {
+        fd_ = createTemporary(target_, exists ? S_IRUSR | S_IWUSR : 0666, temporary_);
+        if (fd_ < 0 && (!exists || (errno != EACCES && errno != EPERM))) cannotCreate();
+    }
     if (fd_ < 0) {
         // A folder that takes no new file: an existing file is written in place,
         // as an ordinary save would write it.
-        if (!exists || (errno != EACCES && errno != EPERM)) cannotCreate();
         temporary_.clear();
         method_ = Method::InPlace;
         fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);

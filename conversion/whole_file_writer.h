@@ -11,8 +11,9 @@
 //   above; the link itself stays a link.
 // - a target that is not a regular file (a character device such as /dev/null,
 //   a FIFO) is written straight into; it is never replaced.
-// - an existing, writable file in a folder that takes no new files is written
-//   in place, without the all-or-nothing guarantee.
+// - an existing, writable file in a folder that takes no new files, or that
+//   does not let this user rename over it (another user's file in /tmp), is
+//   written in place, without the all-or-nothing guarantee.
 // A file that nobody may write (no write permission bit) is refused, also for
 // an administrator, whom the permission bits would not stop: renaming a new
 // file over it would go round them.

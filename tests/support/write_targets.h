@@ -52,6 +52,7 @@ enum class TargetKind {
     MissingFolder,
     NewFileInClosedFolder,       // a folder that takes no new files
     ExistingFileInClosedFolder,  // ... written in place
+    OthersFileInStickyFolder,    // another user's writable file in a folder like /tmp: in place
     DeviceWriteFailure,          // a link to /dev/full
     FileWriteFailure,            // a file size limit, as a full disk would stop it
 };
@@ -86,6 +87,7 @@ inline std::vector<WriteTargetCase> WriteTargetCases() {
         {"missing_folder", K::MissingFolder, O::CannotCreate},
         {"new_file_in_folder_taking_no_new_files", K::NewFileInClosedFolder, O::CannotCreate, true},
         {"existing_file_in_folder_taking_no_new_files", K::ExistingFileInClosedFolder, O::Written, true},
+        {"another_users_file_in_a_sticky_folder", K::OthersFileInStickyFolder, O::Written, true},
         {"write_failure_on_a_device", K::DeviceWriteFailure, O::WriteError},
         {"write_failure_on_a_file", K::FileWriteFailure, O::WriteError, false, kWriteFailureLimit},
     };
@@ -130,6 +132,12 @@ public:
         case TargetKind::MissingFolder: path_ = file("missing/out.txt"); break;
         case TargetKind::NewFileInClosedFolder: path_ = closedFolder(false); break;
         case TargetKind::ExistingFileInClosedFolder: path_ = closedFolder(true); break;
+        case TargetKind::OthersFileInStickyFolder:
+            // The test's own file; the writer runs as another user.
+            std::filesystem::create_directory(file("sticky"));
+            ::chmod(file("sticky").c_str(), 01777);
+            path_ = existing("sticky/out.txt", 0666);
+            break;
         case TargetKind::DeviceWriteFailure: path_ = link("/dev/full", "full-link"); break;
         case TargetKind::FileWriteFailure: path_ = existing("out.txt", 0640); break;
         }
@@ -191,6 +199,10 @@ public:
         case TargetKind::ExistingFileInClosedFolder:
             expectFile("closed/out.txt", written, 0666);
             expectEntries("closed", {"out.txt"});
+            break;
+        case TargetKind::OthersFileInStickyFolder:
+            expectFile("sticky/out.txt", written, 0666);
+            expectEntries("sticky", {"out.txt"});
             break;
         }
         return problems_;
