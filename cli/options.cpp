@@ -221,7 +221,8 @@ std::string_view UsageText() {
            "  tessarine-cli --threshold auto --invert photo.bmp  level from the picture, roles swapped\n"
            "\n"
            "Exit status: 0 success, 1 the conversion failed (message on standard error),\n"
-           "2 bad usage.\n";
+           "2 bad usage. When standard output is a pipe whose reader has gone (| head),\n"
+           "the program ends quietly by SIGPIPE, as other tools do, and leaves no file.\n";
 }
 
 }  // namespace tessarine::cli

@@ -9,16 +9,13 @@
 #include "conversion/messages.h"
 #include "conversion/output_text.h"
 #include "conversion/picture.h"
+#include "conversion/whole_file_writer.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tessarine::cli {
 
@@ -42,68 +39,8 @@ private:
     std::string bytes_;
 };
 
-// A file written beside its target and renamed over it only when complete, so
-// a failure leaves any earlier file as it was and no partial one behind.
-class AtomicFile {
-public:
-    explicit AtomicFile(std::string target) : target_(std::move(target)) {
-        const std::filesystem::path path(target_);
-        const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-        temp_ = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-        fd_ = path.has_filename() ? ::mkstemp(temp_.data()) : -1;
-        if (fd_ < 0) throw Error(messages::format(messages::kCannotCreateFile, target_));
-        // The permissions a plain create would give (or the old file's).
-        struct stat st {};
-        mode_t mode;
-        if (::stat(target_.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd_, mode);
-    }
-    ~AtomicFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!committed_) ::unlink(temp_.c_str());
-    }
-    AtomicFile(const AtomicFile&) = delete;
-    AtomicFile& operator=(const AtomicFile&) = delete;
-
-    void Write(const void* data, std::size_t size) {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        while (size > 0) {
-            const ssize_t n = ::write(fd_, p, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw Error(messages::kStreamWriteError);
-            p += n;
-            size -= static_cast<std::size_t>(n);
-        }
-    }
-    void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
-
-    // Once everything is written; the rename comes only when every file is complete.
-    void Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) throw Error(messages::kStreamWriteError);
-    }
-    void Commit() {
-        if (::rename(temp_.c_str(), target_.c_str()) != 0)
-            throw Error(messages::format(messages::kCannotCreateFile, target_));
-        committed_ = true;
-    }
-
-private:
-    std::string target_;
-    std::string temp_;
-    int fd_ = -1;
-    bool committed_ = false;
-};
-
 // The working bitmap as its pixel reads give it, row by row from the top.
-void writePpm(TBitmap& bitmap, AtomicFile& file) {
+void writePpm(TBitmap& bitmap, WholeFileWriter& file) {
     const std::int32_t width = bitmap.Width();
     const std::int32_t height = bitmap.Height();
     file.Write("P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n");
@@ -121,10 +58,17 @@ void writePpm(TBitmap& bitmap, AtomicFile& file) {
     }
 }
 
+// Standard output is written once the text is complete. A reader that has gone
+// (`| head -c 10`) ends the program quietly, as it ends other Unix tools; Main()
+// raises the signal once no temporary file is left behind.
+struct ClosedPipe {};
+
 void writeAll(std::FILE* out, std::string_view bytes) {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+    if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) ||
+        std::fflush(out) != 0) {
+        if (errno == EPIPE) throw ClosedPipe{};
         throw Error(messages::kStreamWriteError);
-    if (std::fflush(out) != 0) throw Error(messages::kStreamWriteError);
+    }
 }
 
 // Before --depth, so that its conversions keep the chosen boundary too.
@@ -151,21 +95,23 @@ void convert(const Options& options, std::FILE* out) {
     }
     const std::string_view text = options.lfLineEnds ? std::string_view(lfText.Bytes()) : crlfText.Bytes();
 
-    std::optional<AtomicFile> ppm;
-    std::optional<AtomicFile> textFile;
+    // Every output is complete, standard output included, before any file takes
+    // its target's place: a failure on the way leaves no file behind.
+    std::optional<WholeFileWriter> ppm;
+    std::optional<WholeFileWriter> textFile;
     if (options.ppmFile) {
         ppm.emplace(*options.ppmFile);
         writePpm(picture.Bitmap(), *ppm);
-        ppm->Close();
+        ppm->Finish();
     }
     if (options.outputFile && !options.noText) {
         textFile.emplace(*options.outputFile);
         textFile->Write(text);
-        textFile->Close();
+        textFile->Finish();
     }
+    if (!options.outputFile && !options.noText) writeAll(out, text);
     if (textFile) textFile->Commit();
     if (ppm) ppm->Commit();
-    if (!options.outputFile && !options.noText) writeAll(out, text);
 }
 
 }  // namespace
@@ -181,6 +127,8 @@ int Convert(const Options& options, std::FILE* out, std::FILE* err) {
         return kExitFailure;   // never reported, as the error report never shows one
     } catch (const std::bad_alloc&) {
         message = errorBoxText(kOutOfMemory);
+    } catch (const ClosedPipe&) {
+        return kExitClosedPipe;
     }
     std::fprintf(err, "%s\n", message.c_str());
     return kExitFailure;

@@ -32,19 +32,22 @@ void adviseHugePages(std::uint8_t* data, std::size_t bytes) {
 
 // Pixel memory comes from calloc: a fresh block is zero (entry 0, or black)
 // without a pass over it, and the kernel's zero pages cost nothing until a
-// reader or a conversion writes a row.
+// reader or a conversion writes a row. A bitmap 0 wide or 0 high (a file's
+// header may say so) has its layout and no pixel memory at all.
 class PixelBlock {
 public:
     PixelBlock(std::int32_t width, std::int32_t height, int bitCount, std::string_view failure) {
-        if (width <= 0 || height <= 0) throw Error(messages::kBitmapImageNotValid);
+        if (width < 0 || height < 0) throw Error(messages::kBitmapImageNotValid);
         // Width and height are below 2^31, so their product fits 64 bits. Once it is
         // within the pixel limit, both are at most 2^28 and the byte count fits too.
-        const std::int64_t pixels = std::int64_t{width} * height;
+        // 0 wide or high counts as 1: its rows or columns are bounded all the same.
+        const std::int64_t pixels = std::int64_t{std::max(width, 1)} * std::max(height, 1);
         if (pixels > TBitmap::kMaxPixels) throw Error(messages::kBitmapImageNotValid);
         const std::int64_t rowBytes = (std::int64_t{width} * bitCount + 31) / 32 * 4;
         const std::int64_t bytes = rowBytes * height;
         if (bytes > TBitmap::kMaxStorageBytes) throw Error(messages::kBitmapImageNotValid);
         rowBytes_ = static_cast<std::size_t>(rowBytes);
+        if (bytes == 0) return;
         data_ = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
         if (data_ == nullptr) throw Error(failure);
         // Large blocks in huge pages where the system offers them: one fault per
@@ -57,6 +60,7 @@ public:
 
     std::uint8_t* row(std::int32_t y) const { return data_ + static_cast<std::size_t>(y) * rowBytes_; }
     std::size_t rowBytes() const { return rowBytes_; }
+    bool hasPixels() const { return data_ != nullptr; }
     std::uint8_t* release() { return std::exchange(data_, nullptr); }
 
 private:
@@ -565,7 +569,9 @@ void TBitmap::SetPixelFormat(TPixelFormat target) {
         }
         const bool monochrome = BitCount() == 1;
         PixelBlock block(width_, height_, monochrome ? 1 : 32, messages::kOutOfSystemResources);
-        if (monochrome) {
+        if (!block.hasPixels()) {
+            // 0 wide or 0 high: the new storage has nothing to copy.
+        } else if (monochrome) {
             // The 1-bit table's darker entry becomes black (0), the lighter white (1).
             const RGBQuad first = layout_.colorTable.size() > 0 ? layout_.colorTable[0] : RGBQuad{};
             const RGBQuad second = layout_.colorTable.size() > 1 ? layout_.colorTable[1] : RGBQuad{};
@@ -614,12 +620,12 @@ void TBitmap::SetPixelFormat(TPixelFormat target) {
         layout.colorTable = oneBitTable();
         const TwoColorOrder order = orderTwoColors(layout.colorTable[0], layout.colorTable[1]);
         SideMatcher match{order.darker, order.lighter, threshold_};
-        copyToIndices(*this, block, 1, match);
+        if (block.hasPixels()) copyToIndices(*this, block, 1, match);
     } else if (target == pf4bit || target == pf8bit) {
         layout.colorTable = *paletteInForce;
         TableMatcher match(layout.colorTable, threshold_);
-        copyToIndices(*this, block, layout.bitCount, match);
-    } else {
+        if (block.hasPixels()) copyToIndices(*this, block, layout.bitCount, match);
+    } else if (block.hasPixels()) {
         copyDirect(*this, block,
                    target == pf15bit   ? DirectTarget::Rgb555
                    : target == pf16bit ? DirectTarget::Rgb565

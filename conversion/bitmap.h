@@ -53,8 +53,10 @@ public:
     TBitmap& operator=(const TBitmap&) = delete;
 
     // Pixels zero-filled (colour-table entry 0, or black). Throw Error with
-    // "Bitmap image is not valid" beyond the limits above or for a layout the
-    // format cannot hold. Width and height must be > 0.
+    // "Bitmap image is not valid" beyond the limits above, for a negative size
+    // or for a layout the format cannot hold. A width or height of 0 gives a
+    // bitmap of that layout without pixels: it is not Empty() and reads its
+    // format, as a file whose header says 0 x 5 gives it.
     static std::unique_ptr<TBitmap> CreateIndependent(std::int32_t width, std::int32_t height,
                                                       DibLayout layout);
     static std::unique_ptr<TBitmap> CreateDeviceScreen(std::int32_t width, std::int32_t height);

@@ -124,8 +124,10 @@ void checkLayout(const Header& h, const ReadLimits& limits) {
     // INT32_MIN has no positive height; widths are never negative.
     if (h.width < 0 || h.rawHeight == std::int64_t{INT32_MIN}) invalid();
     // Width and height are below 2^31, so the pixel count fits; a row of 2^31 pixels
-    // is up to 2^34 bytes, so the storage product is checked.
-    const std::int64_t pixels = h.width * h.height();
+    // is up to 2^34 bytes, so the storage product is checked. A bitmap 0 wide
+    // still has its rows (Generate makes a line of each), so a size of 0 counts
+    // as 1 here: 0 x 2^31 is refused as 1 x 2^31 is.
+    const std::int64_t pixels = std::max<std::int64_t>(h.width, 1) * std::max<std::int64_t>(h.height(), 1);
     const std::int64_t row = h.rle() ? h.width * 4 : rowLength(h.width, h.bitCount);
     std::int64_t storage = 0;
     if (pixels > limits.maxPixels || __builtin_mul_overflow(row, h.height(), &storage) ||
@@ -158,7 +160,7 @@ std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vec
     // Rows go straight from the file into the bitmap's storage (kept top-down).
     // Whatever the file or the image size leaves out stays 0.
     const std::size_t stride = static_cast<std::size_t>(rowLength(h.width, h.bitCount));
-    std::uint64_t left = pixelDataSize(h);
+    std::uint64_t left = width > 0 ? pixelDataSize(h) : 0;   // rows of 0 bytes read nothing
     for (std::int32_t i = 0; i < height && left > 0; ++i) {
         std::uint8_t* row = bitmap->ScanLine(h.topDown() ? i : height - 1 - i);
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(stride, left));
@@ -279,6 +281,10 @@ private:
     std::int64_t y_ = 0;   // rows in file order
 };
 
+// Design note: run-length files whose header height is negative (rows stored
+// top-down) are accepted and decoded from the top row down, although the
+// format's own description allows top-down rows only for plain and bit-field
+// files; refusing them would refuse pictures that other readers show.
 std::unique_ptr<TBitmap> readRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
     auto bitmap = TBitmap::CreateDeviceScreen(static_cast<std::int32_t>(h.width), static_cast<std::int32_t>(h.height()));
     CodedBytes coded(reader, pixelDataSize(h));
@@ -297,8 +303,8 @@ std::unique_ptr<TBitmap> ReadBmp(ByteReader& reader, const ReadLimits& limits) {
     readMasks(reader, h);
     std::vector<RGBQuad> table = readColorTable(reader, h);
     checkLayout(h, limits);
-    // A header that is valid but has no pixels gives an empty bitmap, as an empty file does.
-    if (h.width == 0 || h.height() == 0) return std::make_unique<TBitmap>();
+    // A header of 0 x 5 (or 5 x 0) still makes its bitmap, without pixels: it
+    // reads the format of its bit count, and its 5 rows give Generate 5 lines.
     return h.rle() ? readRle(reader, h, std::move(table)) : readPlain(reader, h, std::move(table));
 }
 

@@ -206,7 +206,9 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
     std::vector<TColor> colours(colourCount);
 
     threads = std::max(1, std::min(threads, height));
-    if (threads > 1) {
+    if (width == 0 || height == 0) {
+        // No pixels (a header of 0 x 5, say): the storage changes all the same.
+    } else if (threads > 1) {
         // Each thread owns a band of whole rows of the target; nothing else is shared.
         std::vector<std::vector<TColor>> buffers(static_cast<std::size_t>(threads - 1),
                                                  std::vector<TColor>(colourCount));

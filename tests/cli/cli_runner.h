@@ -4,6 +4,7 @@
 // output, standard error and the exit status.
 
 #include "support/temp_dir.h"
+#include "support/write_targets.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +25,7 @@ namespace tessarine::test_support {
 
 struct CliRun {
     int status = -1;
+    int signal = 0;   // the signal that ended the program, if one did
     std::string out;
     std::string err;
 };
@@ -33,6 +38,10 @@ inline std::string Slurp(const std::string& path) {
 struct CliInput {
     std::optional<std::string> standardInput;   // a file's path; default: /dev/null
     std::optional<std::string> locale;          // LC_ALL for the run
+    bool unprivileged = false;                  // as an ordinary user (the tests may run as root)
+    rlim_t sizeLimit = 0;                       // a file size limit (SIGXFSZ ignored); 0: none
+    std::string stdoutPath;                     // standard output opened on this file instead
+    bool stdoutClosedPipe = false;              // standard output a pipe whose reader has gone
 };
 
 // Runs the program in `folder`.
@@ -50,12 +59,25 @@ inline CliRun RunCli(const TempDir& folder, const std::vector<std::string>& args
     if (pid == 0) {
         if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
         const int in = ::open(inPath.c_str(), O_RDONLY);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = ::open(input.stdoutPath.empty() ? outPath.c_str() : input.stdoutPath.c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (input.stdoutClosedPipe) {
+            int ends[2];
+            if (::pipe(ends) != 0) ::_exit(126);
+            ::close(ends[0]);
+            out = ends[1];
+        }
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
         if (input.locale) ::setenv("LC_ALL", input.locale->c_str(), 1);
+        if (input.sizeLimit != 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{input.sizeLimit, input.sizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        }
+        if (input.unprivileged && !DropAdministratorRights()) ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -63,6 +85,7 @@ inline CliRun RunCli(const TempDir& folder, const std::vector<std::string>& args
     ::waitpid(pid, &status, 0);
     CliRun r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     r.out = Slurp(outPath);
     r.err = Slurp(errPath);
     std::filesystem::remove(outPath);

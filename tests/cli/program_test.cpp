@@ -6,9 +6,12 @@
 #include "support/metafile_writer.h"
 #include "support/picture_encoders.h"
 #include "support/temp_dir.h"
+#include "support/write_targets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +30,9 @@ using namespace test_support;
 
 std::string slurp(const std::string& path) { return Slurp(path); }
 
-CliRun runCli(const TempDir& folder, const std::vector<std::string>& args) { return RunCli(folder, args); }
+CliRun runCli(const TempDir& folder, const std::vector<std::string>& args, const CliInput& setup = {}) {
+    return RunCli(folder, args, setup);
+}
 
 // 8 x 8: the top-left quarter black, the rest white; default steps make 2 x 2 cells.
 std::vector<std::uint8_t> quarterPicture() {
@@ -56,7 +62,16 @@ protected:
         WriteFileBytes(dir.file("quarter.bmp"), quarterPicture());
         WriteFileBytes(dir.file("colour.bmp"), colourPicture());
     }
-    CliRun run(const std::vector<std::string>& args) { return runCli(dir, args); }
+    CliRun run(const std::vector<std::string>& args, const CliInput& setup = {}) { return runCli(dir, args, setup); }
+    // The folder's names, the program's own standard output and error files aside.
+    std::vector<std::string> entries() {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename() != ".stdout" && e.path().filename() != ".stderr")
+                names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     bool exists(const std::string& name) { return std::filesystem::exists(dir.path() / name); }
     TempDir dir;
 };
@@ -217,6 +232,7 @@ TEST_F(CliProgram, HelpAndVersionGoToStandardOutput) {
     const CliRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: tessarine-cli"), std::string::npos);
+    EXPECT_NE(help.out.find("ends quietly by SIGPIPE"), std::string::npos) << "the exit status of a closed pipe";
     EXPECT_EQ(help.err, "");
     const CliRun version = run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -301,6 +317,145 @@ TEST_F(CliProgram, UnwritableOutputFails) {
     EXPECT_EQ(onFolder.status, 1);
     EXPECT_EQ(onFolder.err, "Cannot create file folder.txt.\n");
     EXPECT_FALSE(exists("p.ppm"));
+}
+
+// ---------------------------------------------------------------------------
+// -o through the writer every front end shares: the table of targets.
+
+class CliOutputTargets : public CliProgram, public ::testing::WithParamInterface<WriteTargetCase> {};
+
+TEST_P(CliOutputTargets, OutputOption) {
+    // One character a pixel: 80 bytes, more than the table's file size limit.
+    const std::vector<std::string> convert{"-x", "1", "-y", "1", "quarter.bmp"};
+    const std::string text = run(convert).out;
+    ASSERT_EQ(text.size(), 80u);
+    WriteTarget target(GetParam(), dir.path());
+    std::vector<std::string> args{"-o", target.path()};
+    args.insert(args.end(), convert.begin(), convert.end());
+    CliInput setup;
+    setup.unprivileged = GetParam().unprivileged;
+    setup.sizeLimit = GetParam().sizeLimit;
+    const CliRun r = run(args, setup);
+    WriteOutcome outcome = WriteOutcome::Other;
+    if (r.status == 0 && r.err.empty()) outcome = WriteOutcome::Written;
+    if (r.status == 1 && r.err == "Cannot create file " + target.path() + ".\n") outcome = WriteOutcome::CannotCreate;
+    if (r.status == 1 && r.err == "Stream write error.\n") outcome = WriteOutcome::WriteError;
+    EXPECT_EQ(r.out, "");
+    std::string problems;
+    for (const auto& p : target.Problems(text, outcome)) problems += "\n  " + p;
+    EXPECT_EQ(problems, "") << "status " << r.status << ", standard error: " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CliOutputTargets, ::testing::ValuesIn(WriteTargetCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// /dev/stdout is a link to the program's own standard output: written into
+// when that is a pipe or a device, followed to the file when it is one; the
+// link itself is never replaced. (A link of our own stands in for /dev/stdout,
+// which a faulty writer running as root would replace for the whole system.)
+TEST_F(CliProgram, OutputToItsOwnStandardOutput) {
+    std::filesystem::create_symlink("/proc/self/fd/1", dir.path() / "stdout-link");
+    const std::string captured = dir.file("captured.txt");
+    CliInput toFile;
+    toFile.stdoutPath = captured;
+    const CliRun r = run({"-o", "stdout-link", "quarter.bmp"}, toFile);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(captured), "* \r\n  \r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "stdout-link"));
+    CliInput toDevice;
+    toDevice.stdoutPath = "/dev/null";
+    EXPECT_EQ(run({"-o", "stdout-link", "quarter.bmp"}, toDevice).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "stdout-link"));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"captured.txt", "colour.bmp", "quarter.bmp", "stdout-link"}));
+}
+
+// Every output is written before any file is put in place: when one fails,
+// standard output included, no file is left behind and old files keep their bytes.
+struct StagingCase {
+    const char* name;
+    std::vector<std::string> args;
+    CliInput setup;
+    std::string message;
+};
+
+void PrintTo(const StagingCase& c, std::ostream* out) { *out << c.name; }
+
+class CliStaging : public CliProgram, public ::testing::WithParamInterface<StagingCase> {};
+
+TEST_P(CliStaging, NothingIsLeftBehind) {
+    const StagingCase& c = GetParam();
+    std::filesystem::create_directory(dir.path() / "folder");
+    std::filesystem::create_symlink("/dev/full", dir.path() / "full-link");
+    WriteFileBytes(dir.file("old.txt"), {'o', 'l', 'd'});
+    const std::vector<std::string> before = entries();
+    const CliRun r = run(c.args, c.setup);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(slurp(dir.file("old.txt")), "old");
+}
+
+CliInput stdoutOn(const std::string& path) {
+    CliInput setup;
+    setup.stdoutPath = path;
+    return setup;
+}
+
+CliInput sizeLimit(rlim_t bytes) {
+    CliInput setup;
+    setup.sizeLimit = bytes;
+    return setup;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliStaging,
+    ::testing::Values(
+        StagingCase{"ppm_names_a_folder", {"-o", "new.txt", "--ppm", "folder", "quarter.bmp"}, {},
+                    "Cannot create file folder."},
+        StagingCase{"output_names_a_folder", {"-o", "folder", "--ppm", "new.ppm", "quarter.bmp"}, {},
+                    "Cannot create file folder."},
+        StagingCase{"standard_output_full", {"--ppm", "new.ppm", "quarter.bmp"}, stdoutOn("/dev/full"),
+                    "Stream write error."},
+        StagingCase{"output_on_a_full_device", {"-o", "full-link", "--ppm", "new.ppm", "quarter.bmp"}, {},
+                    "Stream write error."},
+        StagingCase{"ppm_past_the_size_limit", {"-o", "old.txt", "--ppm", "new.ppm", "quarter.bmp"}, sizeLimit(64),
+                    "Stream write error."},
+        // The PPM (29 bytes) is complete when the text (244 bytes) fails.
+        StagingCase{"output_past_the_size_limit",
+                    {"-x", "1", "-y", "1", "-f", std::string(40, '#'), "-b", std::string(40, '.'), "-o", "old.txt",
+                     "--ppm", "new.ppm", "colour.bmp"},
+                    sizeLimit(64), "Stream write error."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A reader that stops early (| head -c 10) ends the program quietly by SIGPIPE,
+// as it ends other tools, and the staged PPM file goes with it.
+TEST_F(CliProgram, ClosedPipeEndsQuietlyAndLeavesNoFile) {
+    CliInput setup;
+    setup.stdoutClosedPipe = true;
+    const CliRun r = run({"--ppm", "new.ppm", "quarter.bmp"}, setup);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"colour.bmp", "quarter.bmp"}));
+}
+
+// A header of 0 x 5 makes a bitmap without pixels but with 5 rows: a vertical
+// step of 1 gives five empty lines. 5 x 0 gives none.
+TEST_F(CliProgram, HeadersWithoutPixels) {
+    struct Case {
+        int width;
+        int height;
+        std::string text;
+    };
+    for (const Case& c : {Case{0, 5, "\r\n\r\n\r\n\r\n\r\n"}, Case{5, 0, ""}}) {
+        BmpSpec s;
+        s.width = c.width;
+        s.height = c.height;
+        WriteFileBytes(dir.file("zero.bmp"), BuildBmp(s));
+        const CliRun r = run({"-x", "1", "-y", "1", "--ppm", "zero.ppm", "zero.bmp"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.text) << c.width << " x " << c.height;
+        EXPECT_EQ(slurp(dir.file("zero.ppm")), ppmOf(c.width, c.height, {}));
+    }
 }
 
 TEST_F(CliProgram, BadUsageExitsWith2AndAUsageMessage) {

@@ -64,8 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CreateCase{"fields_with_8_bits", 3, 2, fieldsLayout(8, 1, 2, 4), false},
                     CreateCase{"fields_with_24_bits", 3, 2, fieldsLayout(24, 1, 2, 4), false},
                     CreateCase{"table_of_257", 3, 2, layoutOf(8, tableOf(257)), false},
-                    CreateCase{"zero_width", 0, 2, layoutOf(24), false},
-                    CreateCase{"zero_height", 2, 0, layoutOf(24), false},
+                    CreateCase{"zero_width", 0, 2, layoutOf(24), true},
+                    CreateCase{"zero_height", 2, 0, layoutOf(24), true},
+                    CreateCase{"zero_both", 0, 0, layoutOf(8, tableOf(256)), true},
+                    CreateCase{"negative_height", 2, -1, layoutOf(24), false},
+                    CreateCase{"zero_width_most_rows", 0, 1 << 28, layoutOf(24), true},
+                    CreateCase{"zero_width_too_many_rows", 0, (1 << 28) + 1, layoutOf(24), false},
+                    CreateCase{"zero_height_too_many_columns", INT_MAX, 0, layoutOf(1), false},
                     CreateCase{"negative_width", -1, 2, layoutOf(24), false},
                     CreateCase{"one_pixel_over_the_limit", (1 << 14) + 1, 1 << 14, layoutOf(1), false},
                     CreateCase{"huge_both_ways", INT_MAX, INT_MAX, layoutOf(32), false}),
@@ -73,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CreateDevice, RefusesSizesBeyondTheLimit) {
     EXPECT_EQ(messageOf([] { TBitmap::CreateDeviceScreen(1 << 15, 1 << 14); }), messages::kBitmapImageNotValid);
-    EXPECT_EQ(messageOf([] { TBitmap::CreateDeviceMonochrome(0, 5); }), messages::kBitmapImageNotValid);
+    EXPECT_EQ(messageOf([] { TBitmap::CreateDeviceMonochrome(-1, 5); }), messages::kBitmapImageNotValid);
+    EXPECT_EQ(messageOf([] { TBitmap::CreateDeviceScreen(5, -1); }), messages::kBitmapImageNotValid);
 }
 
 struct RowBytesCase {

@@ -326,21 +326,76 @@ TEST(BmpReader, HeaderWithoutPixelsGivesTheFullSizeInBlack) {
 // ---------------------------------------------------------------------------
 // Empty results.
 
-TEST(BmpReader, EmptyFileAndZeroSizesGiveAnEmptyBitmap) {
+TEST(BmpReader, EmptyFileGivesAnEmptyBitmap) {
     auto empty = load({});
     EXPECT_TRUE(empty->Empty());
     EXPECT_EQ(empty->PixelFormat(), pfDevice);
     EXPECT_EQ(empty->Width(), 0);
     EXPECT_EQ(empty->Height(), 0);
-    for (auto [w, h] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
-        BmpSpec s;
-        s.width = w;
-        s.height = h;
-        auto bitmap = load(BuildBmp(s));
-        EXPECT_TRUE(bitmap->Empty()) << w << "x" << h;
-        EXPECT_EQ(bitmap->PixelFormat(), pfDevice);
-    }
 }
+
+// A header of 0 x 5 or 5 x 0 makes the bitmap of its layout without pixels:
+// it reads the file's format (pfDevice only for a run-length file).
+struct NoPixelsCase {
+    const char* name;
+    BmpSpec spec;
+    std::int32_t width;
+    std::int32_t height;
+    TPixelFormat format;
+};
+
+class HeaderWithoutPixels : public testing::TestWithParam<NoPixelsCase> {};
+
+TEST_P(HeaderWithoutPixels, KeepsItsLayout) {
+    const NoPixelsCase& c = GetParam();
+    auto bitmap = load(BuildBmp(c.spec));
+    EXPECT_FALSE(bitmap->Empty());
+    EXPECT_EQ(bitmap->Width(), c.width);
+    EXPECT_EQ(bitmap->Height(), c.height);
+    EXPECT_EQ(bitmap->PixelFormat(), c.format);
+    EXPECT_EQ(bitmap->Canvas().Pixels(0, 0), kNoColor);
+}
+
+BmpSpec sized(std::int32_t width, std::int32_t height, std::uint16_t bitCount = 24,
+              const std::function<void(BmpSpec&)>& more = {}) {
+    BmpSpec s;
+    s.width = width;
+    s.height = height;
+    s.bitCount = bitCount;
+    if (bitCount <= 8) s.table.assign(std::size_t{1} << bitCount, RGBQuad{10, 20, 30, 0});
+    if (more) more(s);
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HeaderWithoutPixels,
+    testing::Values(
+        NoPixelsCase{"width_0_bits24", sized(0, 5), 0, 5, pf24bit},
+        NoPixelsCase{"height_0_bits24", sized(5, 0), 5, 0, pf24bit},
+        NoPixelsCase{"both_0_bits24", sized(0, 0), 0, 0, pf24bit},
+        NoPixelsCase{"width_0_top_down", sized(0, 5, 24, [](BmpSpec& s) { s.topDown = true; }), 0, 5, pf24bit},
+        NoPixelsCase{"width_0_bits1", sized(0, 5, 1), 0, 5, pf1bit},
+        NoPixelsCase{"height_0_bits8", sized(5, 0, 8), 5, 0, pf8bit},
+        NoPixelsCase{"width_0_bits16_plain", sized(0, 5, 16), 0, 5, pf15bit},
+        NoPixelsCase{"width_0_bits16_565", sized(0, 5, 16, [](BmpSpec& s) {
+                         s.compression = 3;
+                         s.masks = {0xF800, 0x07E0, 0x001F, 0};
+                     }), 0, 5, pf16bit},
+        NoPixelsCase{"width_0_bits32", sized(0, 5, 32), 0, 5, pf32bit},
+        NoPixelsCase{"width_0_with_pixel_bytes", sized(0, 5, 24, [](BmpSpec& s) {
+                         s.imageSize = 40;
+                         s.pixels.assign(40, 0xAB);
+                     }), 0, 5, pf24bit},
+        NoPixelsCase{"width_0_core_header", sized(0, 5, 8, [](BmpSpec& s) { s.headerSize = 12; }), 0, 5, pf8bit},
+        NoPixelsCase{"width_0_rle8", sized(0, 5, 8, [](BmpSpec& s) {
+                         s.compression = 1;
+                         s.pixels = {2, 1, 0, 0, 0, 1};
+                     }), 0, 5, pfDevice},
+        NoPixelsCase{"height_0_rle4", sized(5, 0, 4, [](BmpSpec& s) {
+                         s.compression = 2;
+                         s.pixels = {2, 0x12, 0, 1};
+                     }), 5, 0, pfDevice}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Run-length coded files.
@@ -563,6 +618,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"too_many_pixels", with([](BmpSpec& s) { s.width = 20000; s.height = 20000; }),
                     msg::kBitmapImageNotValid},
         FailureCase{"too_many_pixels_top_down", with([](BmpSpec& s) { s.width = 0x7FFFFFFF; s.heightField = -0x7FFFFFFF; }),
+                    msg::kBitmapImageNotValid},
+        // No pixels, but more rows than a bitmap may have: Generate would make a line of each.
+        FailureCase{"zero_width_too_many_rows", with([](BmpSpec& s) { s.width = 0; s.height = (1 << 28) + 1; }),
+                    msg::kBitmapImageNotValid},
+        FailureCase{"zero_height_too_many_columns", with([](BmpSpec& s) { s.width = 0x7FFFFFFF; s.height = 0; }),
                     msg::kBitmapImageNotValid},
         FailureCase{"too_many_pixels_rle", with([](BmpSpec& s) {
                         s.width = 1 << 15; s.height = 1 << 14; s.compression = 1; s.bitCount = 8;

@@ -436,5 +436,34 @@ TEST(CellCounts, GenerateMatchesPixelReadsOnLargerPicture) {
     }
 }
 
+// A bitmap 0 wide and 5 high (as a file's header may give it) has five grid
+// rows of no cells: five empty lines at a vertical step of 1. 5 x 0 has none.
+struct NoPixelsCase {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    GenerateSettings settings;
+    std::size_t lines;
+};
+
+class GenerateWithoutPixels : public testing::TestWithParam<NoPixelsCase> {};
+
+TEST_P(GenerateWithoutPixels, AppendsOneEmptyLinePerGridRow) {
+    const NoPixelsCase& c = GetParam();
+    TPicture picture;
+    picture.Assign(TBitmap::CreateIndependent(c.width, c.height, DibLayout{}));
+    CollectLines out;
+    Generate(picture, c.settings, out);
+    EXPECT_EQ(out.lines, std::vector<std::string>(c.lines, ""));
+    ExpectReduced(picture, c.width, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GenerateWithoutPixels,
+    testing::Values(NoPixelsCase{"ZeroWideStepOne", 0, 5, Settings("1", "1"), 5},
+                    NoPixelsCase{"ZeroWideStepTwo", 0, 5, Settings("1", "2"), 2},
+                    NoPixelsCase{"ZeroHigh", 5, 0, Settings("1", "1"), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tessarine

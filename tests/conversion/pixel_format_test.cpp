@@ -11,6 +11,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tessarine {
@@ -610,6 +612,62 @@ TEST(TwoColorReduction, OfAnEmptyBitmapLeavesItEmptyReadingDevice) {
     EXPECT_TRUE(bitmap.Empty());
     EXPECT_EQ(bitmap.PixelFormat(), pfDevice);
 }
+
+// ---------------------------------------------------------------------------
+// Bitmaps without pixels (a file's header may say 0 x 5): every conversion
+// keeps the size, reads its target and leaves nothing to read.
+
+struct ZeroSizeSource {
+    std::string name;
+    std::function<std::unique_ptr<TBitmap>()> make;
+};
+
+class ZeroSizeConversion : public testing::TestWithParam<std::tuple<ZeroSizeSource, TPixelFormat>> {};
+
+TEST_P(ZeroSizeConversion, KeepsTheSizeAndReadsTheTarget) {
+    const auto& [source, target] = GetParam();
+    auto bitmap = source.make();
+    const std::int32_t width = bitmap->Width();
+    const std::int32_t height = bitmap->Height();
+    const TPixelFormat before = bitmap->PixelFormat();
+    int notices = 0;
+    bitmap->SetChangeListener([&] { ++notices; });
+    if (target == pfCustom && before != pfCustom) {
+        EXPECT_EQ(messageOf([&] { bitmap->SetPixelFormat(target); }), messages::kInvalidPixelFormat);
+        EXPECT_EQ(bitmap->PixelFormat(), before);
+        EXPECT_EQ(notices, 0);
+        return;
+    }
+    bitmap->SetPixelFormat(target);
+    EXPECT_EQ(bitmap->PixelFormat(), target);
+    EXPECT_EQ(notices, target == before ? 0 : 1);
+    EXPECT_FALSE(bitmap->Empty());
+    EXPECT_EQ(bitmap->Width(), width);
+    EXPECT_EQ(bitmap->Height(), height);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{0, 4}, std::pair{4, 0}, std::pair{-1, 0}})
+        EXPECT_EQ(bitmap->Canvas().Pixels(x, y), kNoColor) << x << "," << y;
+    std::vector<TColor> row(static_cast<std::size_t>(width) + 1, 7);
+    bitmap->ReadRow(0, row.data());
+    EXPECT_EQ(row.back(), 7) << "a row read wrote past the width";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, ZeroSizeConversion,
+    testing::Combine(
+        testing::Values(
+            ZeroSizeSource{"bits24_0x5", [] { return TBitmap::CreateIndependent(0, 5, layoutOf(24)); }},
+            ZeroSizeSource{"bits24_5x0", [] { return TBitmap::CreateIndependent(5, 0, layoutOf(24)); }},
+            ZeroSizeSource{"bits1_0x5", [] { return TBitmap::CreateIndependent(0, 5, layoutOf(1, {rgb(9, 9, 9), rgb(200, 0, 0)})); }},
+            ZeroSizeSource{"bits4_5x0", [] { return TBitmap::CreateIndependent(5, 0, layoutOf(4, {rgb(1, 1, 1)})); }},
+            ZeroSizeSource{"bits8_0x0", [] { return TBitmap::CreateIndependent(0, 0, layoutOf(8)); }},
+            ZeroSizeSource{"bits16_565_0x5", [] { return TBitmap::CreateIndependent(0, 5, fieldsLayout(16, 0xF800, 0x07E0, 0x1F)); }},
+            ZeroSizeSource{"bits32_fields_5x0", [] { return TBitmap::CreateIndependent(5, 0, fieldsLayout(32, 0xFF0000, 0xFF00, 0xFF)); }},
+            ZeroSizeSource{"monochrome_0x5", [] { return TBitmap::CreateDeviceMonochrome(0, 5); }},
+            ZeroSizeSource{"screen_5x0", [] { return TBitmap::CreateDeviceScreen(5, 0); }}),
+        testing::Values(pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom)),
+    [](const auto& info) {
+        return std::get<0>(info.param).name + "_to_" + std::to_string(static_cast<int>(std::get<1>(info.param)));
+    });
 
 }  // namespace
 }  // namespace tessarine

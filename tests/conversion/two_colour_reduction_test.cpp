@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -465,6 +466,46 @@ TEST(ReductionThreadsTest, OneThreadForSmallPicturesAtMostTwoForLargeOnes) {
     EXPECT_EQ(detail::ReductionThreads(1000 * 1000), 1);
     EXPECT_GE(detail::ReductionThreads(std::int64_t{5000} * 5000), 1);
     EXPECT_LE(detail::ReductionThreads(std::int64_t{5000} * 5000), 2);
+}
+
+// A bitmap without pixels (0 x 5, 5 x 0) comes out of the reduction as the
+// three conversions leave it: monochrome, its size kept, the same palette and
+// notices, whichever path it takes.
+TEST(TwoColourReductionTest, BitmapsWithoutPixels) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TBitmap>()> make;
+        bool direct;
+    };
+    DibLayout indexed4;
+    indexed4.bitCount = 4;
+    indexed4.colorTable = sixteenColorPalette();
+    const Case cases[] = {{"24-bit 0 x 5", [] { return TBitmap::CreateIndependent(0, 5, DibLayout{}); }, true},
+                          {"24-bit 5 x 0", [] { return TBitmap::CreateIndependent(5, 0, DibLayout{}); }, true},
+                          {"screen 0 x 5", [] { return TBitmap::CreateDeviceScreen(0, 5); }, true},
+                          {"4-bit 0 x 5", [&] { return TBitmap::CreateIndependent(0, 5, indexed4); }, false},
+                          {"monochrome 5 x 0", [] { return TBitmap::CreateDeviceMonochrome(5, 0); }, false}};
+    for (const Case& c : cases) {
+        auto reduced = c.make();
+        auto stepwise = c.make();
+        EXPECT_EQ(ReducesDirectly(*reduced), c.direct) << c.name;
+        int reducedNotices = 0;
+        int stepwiseNotices = 0;
+        reduced->SetChangeListener([&] { ++reducedNotices; });
+        stepwise->SetChangeListener([&] { ++stepwiseNotices; });
+        ReduceToTwoColours(*reduced);
+        for (const TPixelFormat step : {pf4bit, pf1bit, pfDevice}) stepwise->SetPixelFormat(step);
+        EXPECT_EQ(reduced->StorageKind(), TBitmap::Storage::DeviceMonochrome) << c.name;
+        EXPECT_EQ(stepwise->StorageKind(), TBitmap::Storage::DeviceMonochrome) << c.name;
+        EXPECT_EQ(reduced->Width(), stepwise->Width()) << c.name;
+        EXPECT_EQ(reduced->Height(), stepwise->Height()) << c.name;
+        EXPECT_EQ(reduced->Width() + reduced->Height(), 5) << c.name;
+        EXPECT_EQ(reducedNotices, stepwiseNotices) << c.name;
+        EXPECT_EQ(reduced->Palette().has_value(), stepwise->Palette().has_value()) << c.name;
+        if (reduced->Palette() && stepwise->Palette()) {
+            EXPECT_EQ(reduced->Palette()->size(), stepwise->Palette()->size()) << c.name;
+        }
+    }
 }
 
 }  // namespace

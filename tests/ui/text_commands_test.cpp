@@ -6,6 +6,7 @@
 #include "conversion/messages.h"
 #include "file_dialogs.h"
 #include "main_form.h"
+#include "tests/support/write_targets.h"
 #include "text_file_writer.h"
 #include "ui_test_support.h"
 
@@ -31,6 +32,7 @@
 #include <unistd.h>
 
 using testing_ui::ErrorRecorder;
+using tessarine::test_support::FileSizeLimit;
 
 namespace {
 
@@ -78,32 +80,6 @@ QString cannotCreateText(const QString& path) {
     return boxText(tessarine::messages::format(tessarine::messages::kCannotCreateFile, path.toStdString()));
 }
 
-// Lowers the limit on the size of a file this process writes, so that writing
-// past it fails as on a full disk (the signal that would end the process is
-// ignored, the write reports EFBIG instead).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool ok_ = false;
-};
-
 // What writeWholeFile ended with, as a process exit status.
 enum WriteOutcome { kWritten = 0, kCannotCreate = 1, kWriteError = 2, kOtherFailure = 3 };
 
@@ -126,12 +102,10 @@ int writeOutcome(const QString& path, std::string_view bytes) {
 // has become the user "nobody". Returns the body's result (-1: could not run).
 int runUnprivileged(const std::function<int()>& body) {
     if (::geteuid() != 0) return body();
-    const passwd* nobody = ::getpwnam("nobody");
-    if (!nobody) return -1;
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(100);
+        if (!tessarine::test_support::DropAdministratorRights()) ::_exit(100);
         ::_exit(body());
     }
     int status = 0;
@@ -165,6 +139,8 @@ private Q_SLOTS:
     void permissions_data();
     void permissions();
     void saveThroughASymbolicLink();
+    void saveToEachTarget_data();
+    void saveToEachTarget();
     void writeWithoutAdministratorRights_data();
     void writeWithoutAdministratorRights();
 
@@ -501,6 +477,45 @@ void TextCommandsTest::saveThroughASymbolicLink() {
     QVERIFY(errors.shown.isEmpty());
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readAll(real), QByteArray("* \r\n* \r\n"));
+}
+
+// The table of targets every writer of whole files shares, through Save.
+void TextCommandsTest::saveToEachTarget_data() {
+    QTest::addColumn<int>("row");
+    const auto rows = tessarine::test_support::WriteTargetCases();
+    for (int i = 0; i < int(rows.size()); ++i) QTest::newRow(rows[i].name) << i;
+}
+
+void TextCommandsTest::saveToEachTarget() {
+    QFETCH(int, row);
+    using tessarine::test_support::WriteOutcome;
+    const tessarine::test_support::WriteTargetCase target = tessarine::test_support::WriteTargetCases()[row];
+    tessarine::test_support::WriteTarget fixture(target, QFile::encodeName(dir_->path()).toStdString());
+    const QString name = QFile::decodeName(QByteArray::fromStdString(fixture.path()));
+    const QByteArray bytes = QByteArray("0123456789\r\n").repeated(8);  // past the table's size limit
+    form_->memo()->setPlainText(QStringLiteral("0123456789\n").repeated(8));
+    ErrorRecorder errors;
+    const WriteOutcome outcome = tessarine::test_support::RunWriter(target, [&] {
+        if (target.unprivileged && ::geteuid() == 0) {
+            // In a child process that has given up the administrator's rights:
+            // the window stays in the parent, the writer is Save's own.
+            static_assert(int(WriteOutcome::Written) == kWritten && int(WriteOutcome::CannotCreate) == kCannotCreate &&
+                          int(WriteOutcome::WriteError) == kWriteError && int(WriteOutcome::Other) == kOtherFailure);
+            return static_cast<WriteOutcome>(writeOutcome(name, bytes.toStdString()));
+        }
+        answerSaveDialog(name);
+        form_->S1->trigger();
+        if (errors.shown.isEmpty()) return WriteOutcome::Written;
+        if (errors.shown.size() == 1 && errors.shown[0].second == cannotCreateText(name))
+            return WriteOutcome::CannotCreate;
+        if (errors.shown.size() == 1 && errors.shown[0].second == boxText(tessarine::messages::kStreamWriteError))
+            return WriteOutcome::WriteError;
+        return WriteOutcome::Other;
+    });
+    QStringList problems;
+    for (const auto& problem : fixture.Problems(bytes.toStdString(), outcome))
+        problems.append(QString::fromStdString(problem));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 void TextCommandsTest::writeWithoutAdministratorRights_data() {
