@@ -635,7 +635,11 @@ void TBitmap::SetPixelFormat(TPixelFormat target) {
     Notify();
 }
 
-void TBitmap::TakeStorageFrom(TBitmap& from, int notices) {
+void TBitmap::TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQuad>* tableInBetween) {
+    if (tableInBetween && !palette_ && !paletteRuleTried_) {
+        if (!tableInBetween->empty()) palette_ = *tableInBetween;
+        else paletteRuleTried_ = true;
+    }
     storage_ = std::exchange(from.storage_, Storage::Empty);
     layout_ = std::exchange(from.layout_, DibLayout{});
     rowBytes_ = std::exchange(from.rowBytes_, 0);

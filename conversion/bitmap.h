@@ -105,7 +105,13 @@ public:
     // storage, layout and pixels to this one, whose old pixels are freed at once;
     // `from` is left empty. Palette, canvas and palette-rule state stay; then
     // `notices` change notices are sent (one per conversion the step stands for).
-    void TakeStorageFrom(TBitmap& from, int notices);
+    // With `tableInBetween`, the storage stands for a conversion to pfDevice from
+    // a 1-bit bitmap with that colour table: the palette rule is applied to it
+    // first, as that conversion would.
+    void TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQuad>* tableInBetween = nullptr);
+
+    // The two colours a conversion to pf1bit would give the colour table.
+    std::vector<RGBQuad> OneBitTable() const { return oneBitTable(); }
 
 private:
     friend class TCanvas;

@@ -170,21 +170,43 @@ std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vec
 }
 
 // The coded bytes of a run-length file, no more than its data size says and no
-// more than the file holds.
+// more than the file holds. They are fetched a block at a time (nothing reads
+// the file after the pixel data), so that a code costs a buffer read rather than
+// a call into the byte reader.
 class CodedBytes {
 public:
     CodedBytes(ByteReader& reader, std::uint64_t size) : reader_(reader), left_(size) {}
-    bool next(std::uint8_t& byte) { return take(&byte, 1) == 1; }
+    bool next(std::uint8_t& byte) {
+        if (begin_ == end_ && !refill()) return false;
+        byte = block_[begin_++];
+        return true;
+    }
     std::size_t take(std::uint8_t* out, std::size_t size) {
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, left_));
-        const std::size_t got = reader_.ReadUpTo(out, wanted);
-        left_ = got < wanted ? 0 : left_ - got;
+        std::size_t got = 0;
+        while (got < size && (begin_ < end_ || refill())) {
+            const std::size_t n = std::min(size - got, end_ - begin_);
+            std::memcpy(out + got, block_.data() + begin_, n);
+            begin_ += n;
+            got += n;
+        }
         return got;
     }
 
 private:
+    bool refill() {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), left_));
+        const std::size_t got = wanted == 0 ? 0 : reader_.ReadUpTo(block_.data(), wanted);
+        left_ = got < wanted ? 0 : left_ - got;
+        begin_ = 0;
+        end_ = got;
+        return got > 0;
+    }
+
     ByteReader& reader_;
     std::uint64_t left_;
+    std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(ByteReader::kBufferSize);
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
 };
 
 // Decodes RLE8 and RLE4 through the colour table into the screen format (blue,
@@ -236,8 +258,7 @@ public:
                 bytes += bytes % 2;
                 const std::size_t got = in.take(literal.data(), bytes);
                 const unsigned available = static_cast<unsigned>(fourBit_ ? got * 2 : got);
-                for (unsigned k = 0; k < std::min(count, available); ++k)
-                    put(fourBit_ ? (k % 2 ? literal[k / 2] & 0x0F : literal[k / 2] >> 4) : literal[k]);
+                absolute(literal.data(), std::min(count, available));
                 if (got < bytes) return;
             }
             }
@@ -255,18 +276,45 @@ private:
     void run(unsigned count, unsigned even, unsigned odd) {
         if (x_ < width_) {
             const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
-            std::uint8_t* out = bitmap_.ScanLine(row()) + 4 * x_;
-            const std::uint32_t colours[2] = {colors_[even], colors_[odd]};
-            for (std::int32_t k = 0; k < n; ++k) std::memcpy(out + 4 * k, &colours[k & 1], 4);
+            std::uint8_t* out = line() + 4 * x_;
+            // Two pixels a store.
+            std::uint8_t pair[8];
+            std::memcpy(pair, &colors_[even], 4);
+            std::memcpy(pair + 4, &colors_[odd], 4);
+            std::int32_t k = 0;
+            for (; k + 2 <= n; k += 2) std::memcpy(out + 4 * k, pair, 8);
+            if (k < n) std::memcpy(out + 4 * k, &colors_[even], 4);
         }
         x_ += count;
     }
     std::int32_t row() const {
         return topDown_ ? static_cast<std::int32_t>(y_) : height_ - 1 - static_cast<std::int32_t>(y_);
     }
-    void put(unsigned index) {
-        if (x_ < width_) std::memcpy(bitmap_.ScanLine(row()) + 4 * x_, &colors_[index], 4);
-        ++x_;
+    // The storage row of y_, looked up once per row rather than once per code.
+    std::uint8_t* line() {
+        if (lineY_ != y_) {
+            lineY_ = y_;
+            line_ = bitmap_.ScanLine(row());
+        }
+        return line_;
+    }
+    // `count` pixels of an absolute run, cut at the right edge.
+    void absolute(const std::uint8_t* indices, unsigned count) {
+        if (x_ < width_) {
+            const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
+            std::uint8_t* out = line() + 4 * x_;
+            if (fourBit_) {
+                std::int32_t k = 0;
+                for (; k + 2 <= n; k += 2) {
+                    std::memcpy(out + 4 * k, &colors_[indices[k / 2] >> 4], 4);
+                    std::memcpy(out + 4 * k + 4, &colors_[indices[k / 2] & 0x0F], 4);
+                }
+                if (k < n) std::memcpy(out + 4 * k, &colors_[indices[k / 2] >> 4], 4);
+            } else {
+                for (std::int32_t k = 0; k < n; ++k) std::memcpy(out + 4 * k, &colors_[indices[k]], 4);
+            }
+        }
+        x_ += count;
     }
 
     TBitmap& bitmap_;
@@ -277,6 +325,8 @@ private:
     std::array<std::uint32_t, 256> colors_;
     std::int64_t x_ = 0;   // 64-bit: runs and deltas may carry it far past the edge
     std::int64_t y_ = 0;   // rows in file order
+    std::int64_t lineY_ = -1;
+    std::uint8_t* line_ = nullptr;
 };
 
 std::unique_ptr<TBitmap> readRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
