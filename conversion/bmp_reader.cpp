@@ -209,23 +209,18 @@ private:
     std::size_t end_ = 0;
 };
 
-// Decodes RLE8 and RLE4 through the colour table into the screen format (blue,
-// green, red, 0 per pixel). Runs that go past the right edge are cut there;
-// anything that moves below the last row ends the picture. Pixels the data never
-// reaches (skipped by a delta or an early end of line, or after the data ends
-// early) keep colour-table entry 0, the colour of a 0 byte in a plain file.
+// Decodes RLE8 and RLE4 into screen-format storage held as colour-table indices
+// (TBitmap::CreateDeviceScreenIndexed: the screen format's pixels at a quarter
+// of its memory). Runs that go past the right edge are cut there; anything that
+// moves below the last row ends the picture. Pixels the data never reaches
+// (skipped by a delta or an early end of line, or after the data ends early)
+// keep index 0, colour-table entry 0, the colour of a 0 byte in a plain file.
 // Every step consumes coded bytes, so the loop ends with the data.
 class RleDecoder {
 public:
-    RleDecoder(TBitmap& bitmap, const Header& h, const std::vector<RGBQuad>& table)
+    RleDecoder(TBitmap& bitmap, const Header& h)
         : bitmap_(bitmap), width_(bitmap.Width()), height_(bitmap.Height()), topDown_(h.topDown()),
-          fourBit_(h.compression == kRle4) {
-        colors_.fill(0);
-        for (std::size_t i = 0; i < table.size(); ++i) colors_[i] = pack(table[i]);  // beyond the table: black
-        if (colors_[0] != 0)
-            for (std::int32_t y = 0; y < height_; ++y)
-                std::fill_n(reinterpret_cast<std::uint32_t*>(bitmap.ScanLine(y)), width_, colors_[0]);
-    }
+          fourBit_(h.compression == kRle4) {}
 
     void decode(CodedBytes& in) {
         std::uint8_t first = 0;
@@ -266,24 +261,16 @@ public:
     }
 
 private:
-    static std::uint32_t pack(const RGBQuad& q) {
-        const std::uint8_t bytes[4] = {q.blue, q.green, q.red, 0};
-        std::uint32_t v;
-        std::memcpy(&v, bytes, 4);
-        return v;
-    }
     // `count` pixels alternating between two table entries, cut at the right edge.
     void run(unsigned count, unsigned even, unsigned odd) {
         if (x_ < width_) {
             const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
-            std::uint8_t* out = line() + 4 * x_;
-            // Two pixels a store.
-            std::uint8_t pair[8];
-            std::memcpy(pair, &colors_[even], 4);
-            std::memcpy(pair + 4, &colors_[odd], 4);
-            std::int32_t k = 0;
-            for (; k + 2 <= n; k += 2) std::memcpy(out + 4 * k, pair, 8);
-            if (k < n) std::memcpy(out + 4 * k, &colors_[even], 4);
+            std::uint8_t* out = line() + x_;
+            if (even == odd) {
+                std::memset(out, static_cast<int>(even), static_cast<std::size_t>(n));
+            } else {
+                for (std::int32_t k = 0; k < n; ++k) out[k] = static_cast<std::uint8_t>(k & 1 ? odd : even);
+            }
         }
         x_ += count;
     }
@@ -294,7 +281,7 @@ private:
     std::uint8_t* line() {
         if (lineY_ != y_) {
             lineY_ = y_;
-            line_ = bitmap_.ScanLine(row());
+            line_ = bitmap_.ScreenIndexRow(row());
         }
         return line_;
     }
@@ -302,16 +289,12 @@ private:
     void absolute(const std::uint8_t* indices, unsigned count) {
         if (x_ < width_) {
             const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
-            std::uint8_t* out = line() + 4 * x_;
+            std::uint8_t* out = line() + x_;
             if (fourBit_) {
-                std::int32_t k = 0;
-                for (; k + 2 <= n; k += 2) {
-                    std::memcpy(out + 4 * k, &colors_[indices[k / 2] >> 4], 4);
-                    std::memcpy(out + 4 * k + 4, &colors_[indices[k / 2] & 0x0F], 4);
-                }
-                if (k < n) std::memcpy(out + 4 * k, &colors_[indices[k / 2] >> 4], 4);
+                for (std::int32_t k = 0; k < n; ++k)
+                    out[k] = static_cast<std::uint8_t>(k & 1 ? indices[k / 2] & 0x0F : indices[k / 2] >> 4);
             } else {
-                for (std::int32_t k = 0; k < n; ++k) std::memcpy(out + 4 * k, &colors_[indices[k]], 4);
+                std::memcpy(out, indices, static_cast<std::size_t>(n));
             }
         }
         x_ += count;
@@ -322,7 +305,6 @@ private:
     const std::int32_t height_;
     const bool topDown_;
     const bool fourBit_;
-    std::array<std::uint32_t, 256> colors_;
     std::int64_t x_ = 0;   // 64-bit: runs and deltas may carry it far past the edge
     std::int64_t y_ = 0;   // rows in file order
     std::int64_t lineY_ = -1;
@@ -330,9 +312,10 @@ private:
 };
 
 std::unique_ptr<TBitmap> readRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
-    auto bitmap = TBitmap::CreateDeviceScreen(static_cast<std::int32_t>(h.width), static_cast<std::int32_t>(h.height()));
+    auto bitmap = TBitmap::CreateDeviceScreenIndexed(static_cast<std::int32_t>(h.width),
+                                                     static_cast<std::int32_t>(h.height()), table);
     CodedBytes coded(reader, pixelDataSize(h));
-    RleDecoder(*bitmap, h, table).decode(coded);
+    RleDecoder(*bitmap, h).decode(coded);
     bitmap->SetPalette(std::move(table));
     return bitmap;
 }

@@ -189,6 +189,12 @@ bool isLight(TColor c, int lightFrom) {
 SourcePlan planFor(const TBitmap& bitmap) {
     SourcePlan plan;
     plan.lightFrom = bitmap.Threshold().LightFrom();
+    if (bitmap.HoldsScreenIndices()) {
+        // Screen-format pixels still held as indices read like an 8-bit table.
+        plan.kind = Source::Indexed8;
+        for (unsigned i = 0; i < 256; ++i) plan.light[i] = isLight(toTColor(bitmap.ScreenColours()[i]), plan.lightFrom);
+        return plan;
+    }
     if (bitmap.StorageKind() == TBitmap::Storage::DeviceScreen) {
         plan.kind = Source::Bgrx32;
         return plan;
@@ -261,7 +267,9 @@ void packRows(const TBitmap& source, const SourcePlan& plan, TBitmap& target, st
 #endif
     for (std::int32_t y = first; y < last; ++y) {
         std::uint8_t* out = target.ScanLine(y);
-        const std::uint8_t* in = source.ScanLine(y);
+        // Indices as they are: ScanLine would make 32-bit rows of them, and no
+        // thread here may change the source.
+        const std::uint8_t* in = source.HoldsScreenIndices() ? source.ScreenIndexRow(y) : source.ScanLine(y);
         switch (plan.kind) {
         case Source::Rgb24:
 #if defined(__x86_64__) || defined(__i386__)

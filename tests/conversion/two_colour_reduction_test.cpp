@@ -40,7 +40,7 @@ std::vector<TColor> BoundaryColours(int level = DarkBoundary::kDefaultLevel) {
     return colours;
 }
 
-enum class Layout { Rgb24, Bgrx32, Screen, Plain16, Fields565, Fields16Odd, Fields32, Fields32Bytes, Indexed8,
+enum class Layout { Rgb24, Bgrx32, Screen, ScreenIndexed, Plain16, Fields565, Fields16Odd, Fields32, Fields32Bytes, Indexed8,
                     Indexed8Short, Indexed4, Indexed4DarkerSecond, Indexed4Short, Indexed4NoTable, Indexed1,
                     Indexed1Short, Monochrome, Empty };
 
@@ -111,6 +111,16 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
     std::unique_ptr<TBitmap> bitmap;
     if (c.layout == Layout::Screen) {
         bitmap = TBitmap::CreateDeviceScreen(c.width, c.height);
+    } else if (c.layout == Layout::ScreenIndexed) {
+        // A run-length file's storage: a table of 200 colours, indices past it read black.
+        std::vector<RGBQuad> colours;
+        for (std::size_t k = 0; k < 200; ++k) colours.push_back(toRGBQuad(ColourFor(random, boundary, k)));
+        bitmap = TBitmap::CreateDeviceScreenIndexed(c.width, c.height, colours);
+        for (std::int32_t y = 0; y < c.height; ++y)
+            for (std::int32_t x = 0; x < c.width; ++x) bitmap->ScreenIndexRow(y)[x] = static_cast<std::uint8_t>(random());
+        bitmap->SetThreshold(DarkBoundary(c.level));
+        if (c.canvasFirst) bitmap->Canvas();
+        return bitmap;
     } else if (c.layout == Layout::Monochrome) {
         bitmap = TBitmap::CreateDeviceMonochrome(c.width, c.height);
     } else {
@@ -238,6 +248,11 @@ const Case kCases[] = {
     {"Bgrx32", Layout::Bgrx32, 45, 23, true, false, false},
     {"Screen", Layout::Screen, 45, 23, true, false, false},
     {"ScreenWithCanvas", Layout::Screen, 7, 9, true, true, false},
+    {"ScreenIndexed", Layout::ScreenIndexed, 45, 23, true, false, false},
+    {"ScreenIndexedWithCanvas", Layout::ScreenIndexed, 45, 23, true, true, false},
+    {"ScreenIndexedLarge", Layout::ScreenIndexed, 1031, 1025, true, false, false},
+    {"ScreenIndexedLevel1", Layout::ScreenIndexed, 45, 23, true, false, false, 1},
+    {"ScreenIndexedLevel256", Layout::ScreenIndexed, 45, 23, true, false, false, 256},
     {"Plain16", Layout::Plain16, 257, 260, true, false, false},
     {"Fields565", Layout::Fields565, 257, 260, true, false, false},
     {"Fields16OddMasks", Layout::Fields16Odd, 257, 260, true, false, false},
