@@ -269,7 +269,12 @@ private:
             if (even == odd) {
                 std::memset(out, static_cast<int>(even), static_cast<std::size_t>(n));
             } else {
-                for (std::int32_t k = 0; k < n; ++k) out[k] = static_cast<std::uint8_t>(k & 1 ? odd : even);
+                std::int32_t k = 0;
+                for (; k + 2 <= n; k += 2) {
+                    out[k] = static_cast<std::uint8_t>(even);
+                    out[k + 1] = static_cast<std::uint8_t>(odd);
+                }
+                if (k < n) out[k] = static_cast<std::uint8_t>(even);
             }
         }
         x_ += count;
@@ -291,8 +296,12 @@ private:
             const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
             std::uint8_t* out = line() + x_;
             if (fourBit_) {
-                for (std::int32_t k = 0; k < n; ++k)
-                    out[k] = static_cast<std::uint8_t>(k & 1 ? indices[k / 2] & 0x0F : indices[k / 2] >> 4);
+                std::int32_t k = 0;
+                for (; k + 2 <= n; k += 2) {
+                    out[k] = static_cast<std::uint8_t>(indices[k / 2] >> 4);
+                    out[k + 1] = static_cast<std::uint8_t>(indices[k / 2] & 0x0F);
+                }
+                if (k < n) out[k] = static_cast<std::uint8_t>(indices[k / 2] >> 4);
             } else {
                 std::memcpy(out, indices, static_cast<std::size_t>(n));
             }
