@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Prints bench/compare's tables from its meta and results files.
 
-    summarise.py META.tsv RESULTS.tsv [FORMATS.tsv]
+    summarise.py META.tsv RESULTS.tsv [FORMATS.tsv [LAYOUTS.tsv]]
 
 RESULTS rows: megapixels, tool, run, seconds, peak KiB, output bytes.
 FORMATS rows: format (jpg, png), tool, run, seconds, peak KiB, output bytes.
+LAYOUTS rows: megapixels, layout, tool, run, seconds, peak KiB, output bytes.
 META rows: key, values... (see bench/compare).
 """
 import statistics
@@ -20,6 +21,15 @@ LABELS = {
     "chafa": "chafa",
 }
 MIB = 1024 * 1024
+
+
+# Bits per pixel of the pixel storage each layout's file implies.
+LAYOUT_BITS = {"1": 1, "4": 4, "8": 8, "rle4": 4, "rle8": 8, "16": 16, "16f": 16,
+               "24": 24, "24core": 24, "24td": 24, "32": 32, "32f": 32}
+LAYOUT_NAMES = {"1": "1-bit", "4": "4-bit", "8": "8-bit", "rle4": "RLE4", "rle8": "RLE8",
+                "16": "16-bit 5-5-5", "16f": "16-bit 5-6-5 bit fields (V4)", "24": "24-bit",
+                "24core": "24-bit core header", "24td": "24-bit top-down", "32": "32-bit",
+                "32f": "32-bit bit fields (V5)"}
 
 
 def print_table(header, rows):
@@ -83,8 +93,54 @@ def print_formats(meta, formats_path):
     print_table(header, rows)
 
 
-def main(meta_path, results_path, formats_path=None):
-    meta = {"note": [], "size": {}, "fail": {}, "missing": []}
+def print_layouts(meta, layouts_path):
+    times, peaks = {}, {}
+    with open(layouts_path, encoding="utf-8") as f:
+        for line in f:
+            mp, layout, tool, _run, secs, kib, _out = line.rstrip("\n").split("\t")
+            key = (int(mp), layout, tool)
+            times.setdefault(key, []).append(float(secs))
+            peaks[key] = max(peaks.get(key, 0), int(kib))
+    if not times and not meta["layout_fail"]:
+        return
+    print("Layouts: the same picture in each pixel layout; median seconds of the runs, whole process.")
+    print("Goals: tessarine-cli <= 0.15 x the netpbm pipeline; peak memory <= 1.3 x the pixel storage")
+    print("at the file's own bit depth + 16 MiB.")
+    print()
+    header = ["layout", "MP", "file MiB", "cat s", "tessarine s", "netpbm s", "x netpbm", "x cat",
+              "peak MiB", "budget MiB", "goals"]
+    rows = []
+    for (mp, layout), (size, w, h) in sorted(meta["layout_size"].items(),
+                                             key=lambda kv: (kv[0][0], list(LAYOUT_BITS).index(kv[0][1]))):
+        med = {t: statistics.median(times[(mp, layout, t)]) for t in ("cat", "tessarine", "netpbm")
+               if (mp, layout, t) in times}
+        storage = ((w * LAYOUT_BITS[layout] + 31) // 32 * 4) * h
+        budget = 1.3 * storage / MIB + 16
+        peak = peaks.get((mp, layout, "tessarine"), 0) / 1024
+        goals = []
+        if "tessarine" in med and "netpbm" in med:
+            goals.append("speed " + ("met" if med["tessarine"] <= 0.15 * med["netpbm"] else "NOT met"))
+        if "tessarine" in med:
+            goals.append("memory " + ("met" if peak <= budget else "NOT met"))
+        for (fmp, flayout, tool), verdict in meta["layout_fail"].items():
+            if (fmp, flayout) == (mp, layout):
+                goals.append("%s failed (%s)" % (tool, verdict))
+        rows.append([
+            LAYOUT_NAMES[layout], str(mp), "%.1f" % (size / MIB),
+            "%.4f" % med["cat"] if "cat" in med else "-",
+            "%.4f" % med["tessarine"] if "tessarine" in med else "-",
+            "%.4f" % med["netpbm"] if "netpbm" in med else "-",
+            "%.3f" % (med["tessarine"] / med["netpbm"]) if "tessarine" in med and "netpbm" in med else "-",
+            "%.1f" % (med["tessarine"] / med["cat"]) if "tessarine" in med and "cat" in med else "-",
+            "%.1f" % peak if "tessarine" in med else "-",
+            "%.0f" % budget,
+            "; ".join(goals),
+        ])
+    print_table(header, rows)
+
+
+def main(meta_path, results_path, formats_path=None, layouts_path=None):
+    meta = {"note": [], "size": {}, "fail": {}, "missing": [], "layout_size": {}, "layout_fail": {}}
     with open(meta_path, encoding="utf-8") as f:
         for line in f:
             parts = line.rstrip("\n").split("\t")
@@ -99,6 +155,10 @@ def main(meta_path, results_path, formats_path=None):
                 meta.setdefault("formats_fail", {})[(parts[1], parts[2])] = (parts[3], parts[4] if len(parts) > 4 else "")
             elif key == "fail":
                 meta["fail"][(int(parts[1]), parts[2])] = (parts[3], parts[4] if len(parts) > 4 else "")
+            elif key == "layout_size":
+                meta["layout_size"][(int(parts[1]), parts[2])] = (int(parts[3]), int(parts[4]), int(parts[5]))
+            elif key == "layout_fail":
+                meta["layout_fail"][(int(parts[1]), parts[2], parts[3])] = parts[4]
             elif key == "missing":
                 if parts[1] not in meta["missing"]:
                     meta["missing"].append(parts[1])
@@ -171,10 +231,12 @@ def main(meta_path, results_path, formats_path=None):
         print_table(header, rows)
     if formats_path:
         print_formats(meta, formats_path)
+    if layouts_path:
+        print_layouts(meta, layouts_path)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (3, 4):
-        print("usage: summarise.py META.tsv RESULTS.tsv [FORMATS.tsv]", file=sys.stderr)
+    if len(sys.argv) not in (3, 4, 5):
+        print("usage: summarise.py META.tsv RESULTS.tsv [FORMATS.tsv [LAYOUTS.tsv]]", file=sys.stderr)
         sys.exit(2)
     main(*sys.argv[1:])

@@ -36,7 +36,9 @@ void adviseHugePages(std::uint8_t* data, std::size_t bytes) {
 // header may say so) has its layout and no pixel memory at all.
 class PixelBlock {
 public:
-    PixelBlock(std::int32_t width, std::int32_t height, int bitCount, std::string_view failure) {
+    // The row bytes of a block of this size; throws Error with "Bitmap image is
+    // not valid" beyond the limits.
+    static std::int64_t check(std::int32_t width, std::int32_t height, int bitCount) {
         if (width < 0 || height < 0) throw Error(messages::kBitmapImageNotValid);
         // Width and height are below 2^31, so their product fits 64 bits. Once it is
         // within the pixel limit, both are at most 2^28 and the byte count fits too.
@@ -44,8 +46,13 @@ public:
         const std::int64_t pixels = std::int64_t{std::max(width, 1)} * std::max(height, 1);
         if (pixels > TBitmap::kMaxPixels) throw Error(messages::kBitmapImageNotValid);
         const std::int64_t rowBytes = (std::int64_t{width} * bitCount + 31) / 32 * 4;
+        if (rowBytes * height > TBitmap::kMaxStorageBytes) throw Error(messages::kBitmapImageNotValid);
+        return rowBytes;
+    }
+
+    PixelBlock(std::int32_t width, std::int32_t height, int bitCount, std::string_view failure) {
+        const std::int64_t rowBytes = check(width, height, bitCount);
         const std::int64_t bytes = rowBytes * height;
-        if (bytes > TBitmap::kMaxStorageBytes) throw Error(messages::kBitmapImageNotValid);
         rowBytes_ = static_cast<std::size_t>(rowBytes);
         if (bytes == 0) return;
         data_ = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
@@ -138,6 +145,11 @@ inline unsigned indexAt(const std::uint8_t* row, std::int32_t x, int bits) {
     }
 }
 
+// A row as stored: screen indices stay indices.
+inline const std::uint8_t* storedRow(const TBitmap& bitmap, std::int32_t y) {
+    return bitmap.HoldsScreenIndices() ? bitmap.ScreenIndexRow(y) : bitmap.ScanLine(y);
+}
+
 // Everything about a bitmap's layout that decoding its rows needs.
 class RowDecoder {
 public:
@@ -150,7 +162,13 @@ public:
             colors_[1] = kWhite;
             break;
         case TBitmap::Storage::DeviceScreen:
-            kind_ = SourceKind::Bgrx32;
+            if (bitmap.HoldsScreenIndices()) {
+                kind_ = SourceKind::Indexed;
+                bits_ = 8;
+                for (std::size_t i = 0; i < 256; ++i) colors_[i] = toTColor(bitmap.ScreenColours()[i]);
+            } else {
+                kind_ = SourceKind::Bgrx32;
+            }
             break;
         case TBitmap::Storage::Independent:
         case TBitmap::Storage::Empty: {
@@ -187,7 +205,7 @@ public:
     }
 
     void row(std::int32_t y, TColor* out) const {
-        const std::uint8_t* p = bitmap_.ScanLine(y);
+        const std::uint8_t* p = storedRow(bitmap_, y);
         const std::int32_t width = bitmap_.Width();
         switch (kind_) {
         case SourceKind::Indexed:
@@ -292,7 +310,7 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
             const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
             const int pattern = map[0] * 2 + map[1];   // 0b01 keep, 0b10 invert, 0b00 / 0b11 constant
             for (std::int32_t y = 0; y < height; ++y) {
-                const std::uint8_t* in = source.ScanLine(y);
+                const std::uint8_t* in = storedRow(source, y);
                 std::uint8_t* out = target.row(y);
                 switch (pattern) {
                 case 1: std::memcpy(out, in, bytes); break;
@@ -303,7 +321,7 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
             return;
         }
         for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = source.ScanLine(y);
+            const std::uint8_t* in = storedRow(source, y);
             switch (decoder.bits()) {
             case 8: writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) { return map[in[x]]; }); break;
             case 4:
@@ -325,14 +343,14 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
             map[v] = match(redOf(c), greenOf(c), blueOf(c));
         }
         for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = source.ScanLine(y);
+            const std::uint8_t* in = storedRow(source, y);
             writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) { return map[load16(in + 2 * x)]; });
         }
         return;
     }
     case SourceKind::Rgb24:
         for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = source.ScanLine(y);
+            const std::uint8_t* in = storedRow(source, y);
             writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
                 const std::uint8_t* p = in + 3 * x;
                 return match(p[2], p[1], p[0]);
@@ -341,7 +359,7 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
         return;
     case SourceKind::Bgrx32:
         for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = source.ScanLine(y);
+            const std::uint8_t* in = storedRow(source, y);
             writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
                 const std::uint8_t* p = in + 4 * x;
                 return match(p[2], p[1], p[0]);
@@ -350,7 +368,7 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
         return;
     case SourceKind::Fields32:
         for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = source.ScanLine(y);
+            const std::uint8_t* in = storedRow(source, y);
             writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
                 const TColor c = decoder.fieldColor(load32(in + 4 * x));
                 return match(redOf(c), greenOf(c), blueOf(c));
@@ -452,6 +470,23 @@ std::unique_ptr<TBitmap> TBitmap::CreateDeviceScreen(std::int32_t width, std::in
     return bitmap;
 }
 
+std::unique_ptr<TBitmap> TBitmap::CreateDeviceScreenIndexed(std::int32_t width, std::int32_t height,
+                                                            const std::vector<RGBQuad>& colours) {
+    // The limits are those of the 32-bit storage it stands for.
+    PixelBlock::check(width, height, 32);
+    PixelBlock block(width, height, 8, messages::kBitmapImageNotValid);
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->width_ = width;
+    bitmap->height_ = height;
+    bitmap->storage_ = Storage::DeviceScreen;
+    bitmap->rowBytes_ = static_cast<std::size_t>(width) * 4;
+    bitmap->indexRowBytes_ = block.rowBytes();
+    bitmap->screenColours_.assign(256, RGBQuad{});
+    std::copy_n(colours.begin(), std::min<std::size_t>(colours.size(), 256), bitmap->screenColours_.begin());
+    bitmap->pixels_.reset(block.release());
+    return bitmap;
+}
+
 std::unique_ptr<TBitmap> TBitmap::CreateDeviceMonochrome(std::int32_t width, std::int32_t height) {
     PixelBlock block(width, height, 1, messages::kBitmapImageNotValid);
     auto bitmap = std::make_unique<TBitmap>();
@@ -494,13 +529,43 @@ TPixelFormat TBitmap::PixelFormat() const noexcept {
 }
 
 std::uint8_t* TBitmap::ScanLine(std::int32_t y) noexcept {
-    if (!pixels_ || y < 0 || y >= height_) return nullptr;
-    return pixels_.get() + static_cast<std::size_t>(y) * rowBytes_;
+    return const_cast<std::uint8_t*>(std::as_const(*this).ScanLine(y));
 }
 
 const std::uint8_t* TBitmap::ScanLine(std::int32_t y) const noexcept {
     if (!pixels_ || y < 0 || y >= height_) return nullptr;
+    if (HoldsScreenIndices()) {
+        expandScreenIndices();
+        if (HoldsScreenIndices()) return nullptr;
+    }
     return pixels_.get() + static_cast<std::size_t>(y) * rowBytes_;
+}
+
+std::uint8_t* TBitmap::ScreenIndexRow(std::int32_t y) noexcept {
+    return const_cast<std::uint8_t*>(std::as_const(*this).ScreenIndexRow(y));
+}
+
+const std::uint8_t* TBitmap::ScreenIndexRow(std::int32_t y) const noexcept {
+    if (!HoldsScreenIndices() || y < 0 || y >= height_) return nullptr;
+    return pixels_.get() + static_cast<std::size_t>(y) * indexRowBytes_;
+}
+
+void TBitmap::expandScreenIndices() const noexcept {
+    std::uint8_t* rows = static_cast<std::uint8_t*>(std::calloc(rowBytes_ * static_cast<std::size_t>(height_), 1));
+    if (rows == nullptr) return;
+    std::uint32_t colours[256];
+    for (std::size_t i = 0; i < 256; ++i) {
+        const std::uint8_t bytes[4] = {screenColours_[i].blue, screenColours_[i].green, screenColours_[i].red, 0};
+        std::memcpy(&colours[i], bytes, 4);
+    }
+    for (std::int32_t y = 0; y < height_; ++y) {
+        const std::uint8_t* in = pixels_.get() + static_cast<std::size_t>(y) * indexRowBytes_;
+        std::uint8_t* out = rows + static_cast<std::size_t>(y) * rowBytes_;
+        for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colours[in[x]], 4);
+    }
+    pixels_.reset(rows);
+    screenColours_.clear();
+    indexRowBytes_ = 0;
 }
 
 void TBitmap::SetPalette(std::vector<RGBQuad> palette) {
@@ -511,6 +576,7 @@ void TBitmap::SetPalette(std::vector<RGBQuad> palette) {
 // An empty bitmap reads -1 everywhere, (0, 0) included: it has no pixel to read.
 TColor TBitmap::pixelAt(std::int32_t x, std::int32_t y) const noexcept {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || !pixels_) return kNoColor;
+    if (HoldsScreenIndices()) return toTColor(screenColours_[ScreenIndexRow(y)[x]]);
     const std::uint8_t* row = ScanLine(y);
     switch (storage_) {
     case Storage::Empty: return kNoColor;
@@ -589,6 +655,7 @@ void TBitmap::SetPixelFormat(TPixelFormat target) {
         layout_ = DibLayout{};
         rowBytes_ = block.rowBytes();
         pixels_.reset(block.release());
+        dropScreenIndices();
         Notify();
         return;
     }
@@ -637,15 +704,22 @@ void TBitmap::SetPixelFormat(TPixelFormat target) {
     layout_ = std::move(layout);
     rowBytes_ = block.rowBytes();
     pixels_.reset(block.release());
+    dropScreenIndices();
     palette_ = std::move(paletteInForce);
     Notify();
 }
 
-void TBitmap::TakeStorageFrom(TBitmap& from, int notices) {
+void TBitmap::TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQuad>* tableInBetween) {
+    if (tableInBetween && !palette_ && !paletteRuleTried_) {
+        if (!tableInBetween->empty()) palette_ = *tableInBetween;
+        else paletteRuleTried_ = true;
+    }
     storage_ = std::exchange(from.storage_, Storage::Empty);
     layout_ = std::exchange(from.layout_, DibLayout{});
     rowBytes_ = std::exchange(from.rowBytes_, 0);
     pixels_ = std::move(from.pixels_);
+    screenColours_ = std::exchange(from.screenColours_, {});
+    indexRowBytes_ = std::exchange(from.indexRowBytes_, 0);
     from.width_ = 0;
     from.height_ = 0;
     for (int i = 0; i < notices; ++i) Notify();

@@ -61,6 +61,13 @@ public:
                                                       DibLayout layout);
     static std::unique_ptr<TBitmap> CreateDeviceScreen(std::int32_t width, std::int32_t height);
     static std::unique_ptr<TBitmap> CreateDeviceMonochrome(std::int32_t width, std::int32_t height);
+    // Screen-format storage kept as one index a pixel into `colours` (at most
+    // 256; indices past them read black), a quarter of the memory: what a
+    // run-length file decodes to. It reads as the screen format in every way
+    // (pixel reads, conversions, RowBytes); ScanLine makes the 32-bit rows the
+    // first time it is asked for one. Indices start at 0.
+    static std::unique_ptr<TBitmap> CreateDeviceScreenIndexed(std::int32_t width, std::int32_t height,
+                                                              const std::vector<RGBQuad>& colours);
 
     std::int32_t Width() const noexcept { return width_; }
     std::int32_t Height() const noexcept { return height_; }
@@ -82,8 +89,17 @@ public:
     int BitCount() const noexcept;                 // 1 for monochrome, 32 for the screen format
     const DibLayout& Layout() const noexcept { return layout_; }   // device-independent only
     std::size_t RowBytes() const noexcept { return rowBytes_; }    // whole 32-bit words
-    std::uint8_t* ScanLine(std::int32_t y) noexcept;              // y = 0 the top row
+    // y = 0 the top row. Screen-format indices are first made 32-bit rows; nullptr
+    // if the memory for that cannot be had.
+    std::uint8_t* ScanLine(std::int32_t y) noexcept;
     const std::uint8_t* ScanLine(std::int32_t y) const noexcept;
+
+    // Screen-format storage still held as indices (CreateDeviceScreenIndexed).
+    bool HoldsScreenIndices() const noexcept { return !screenColours_.empty(); }
+    // Its row y of indices, and the colour of each index; nullptr unless HoldsScreenIndices().
+    std::uint8_t* ScreenIndexRow(std::int32_t y) noexcept;
+    const std::uint8_t* ScreenIndexRow(std::int32_t y) const noexcept;
+    const std::vector<RGBQuad>& ScreenColours() const noexcept { return screenColours_; }
 
     // The colours of row y as pixel reads give them (no canvas made, no palette rule):
     // `out` receives Width() values.
@@ -107,7 +123,13 @@ public:
     // storage, layout and pixels to this one, whose old pixels are freed at once;
     // `from` is left empty. Palette, canvas and palette-rule state stay; then
     // `notices` change notices are sent (one per conversion the step stands for).
-    void TakeStorageFrom(TBitmap& from, int notices);
+    // With `tableInBetween`, the storage stands for a conversion to pfDevice from
+    // a 1-bit bitmap with that colour table: the palette rule is applied to it
+    // first, as that conversion would.
+    void TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQuad>* tableInBetween = nullptr);
+
+    // The two colours a conversion to pf1bit would give the colour table.
+    std::vector<RGBQuad> OneBitTable() const { return oneBitTable(); }
 
 private:
     friend class TCanvas;
@@ -121,9 +143,15 @@ private:
     Storage storage_ = Storage::Empty;
     TPixelFormat emptyFormat_ = pfDevice;  // what an empty bitmap reads
     DibLayout layout_;
-    std::size_t rowBytes_ = 0;
+    std::size_t rowBytes_ = 0;   // of the storage as read: 32-bit rows for screen indices too
     struct FreeDeleter { void operator()(std::uint8_t* p) const noexcept; };
-    std::unique_ptr<std::uint8_t, FreeDeleter> pixels_;   // top-down rows
+    // Top-down rows. Made 32-bit by ScanLine when they hold screen indices,
+    // which a const bitmap allows too: the pixels it reads stay the same.
+    mutable std::unique_ptr<std::uint8_t, FreeDeleter> pixels_;
+    mutable std::vector<RGBQuad> screenColours_;   // 256 entries while pixels_ holds screen indices
+    mutable std::size_t indexRowBytes_ = 0;
+    void expandScreenIndices() const noexcept;
+    void dropScreenIndices() noexcept { screenColours_.clear(); indexRowBytes_ = 0; }
     std::optional<std::vector<RGBQuad>> palette_;
     DarkBoundary threshold_;
     bool paletteRuleTried_ = false;

@@ -172,40 +172,57 @@ std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vec
 }
 
 // The coded bytes of a run-length file, no more than its data size says and no
-// more than the file holds.
+// more than the file holds. They are fetched a block at a time (nothing reads
+// the file after the pixel data), so that a code costs a buffer read rather than
+// a call into the byte reader.
 class CodedBytes {
 public:
     CodedBytes(ByteReader& reader, std::uint64_t size) : reader_(reader), left_(size) {}
-    bool next(std::uint8_t& byte) { return take(&byte, 1) == 1; }
+    bool next(std::uint8_t& byte) {
+        if (begin_ == end_ && !refill()) return false;
+        byte = block_[begin_++];
+        return true;
+    }
     std::size_t take(std::uint8_t* out, std::size_t size) {
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, left_));
-        const std::size_t got = reader_.ReadUpTo(out, wanted);
-        left_ = got < wanted ? 0 : left_ - got;
+        std::size_t got = 0;
+        while (got < size && (begin_ < end_ || refill())) {
+            const std::size_t n = std::min(size - got, end_ - begin_);
+            std::memcpy(out + got, block_.data() + begin_, n);
+            begin_ += n;
+            got += n;
+        }
         return got;
     }
 
 private:
+    bool refill() {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), left_));
+        const std::size_t got = wanted == 0 ? 0 : reader_.ReadUpTo(block_.data(), wanted);
+        left_ = got < wanted ? 0 : left_ - got;
+        begin_ = 0;
+        end_ = got;
+        return got > 0;
+    }
+
     ByteReader& reader_;
     std::uint64_t left_;
+    std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(ByteReader::kBufferSize);
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
 };
 
-// Decodes RLE8 and RLE4 through the colour table into the screen format (blue,
-// green, red, 0 per pixel). Runs that go past the right edge are cut there;
-// anything that moves below the last row ends the picture. Pixels the data never
-// reaches (skipped by a delta or an early end of line, or after the data ends
-// early) keep colour-table entry 0, the colour of a 0 byte in a plain file.
+// Decodes RLE8 and RLE4 into screen-format storage held as colour-table indices
+// (TBitmap::CreateDeviceScreenIndexed: the screen format's pixels at a quarter
+// of its memory). Runs that go past the right edge are cut there; anything that
+// moves below the last row ends the picture. Pixels the data never reaches
+// (skipped by a delta or an early end of line, or after the data ends early)
+// keep index 0, colour-table entry 0, the colour of a 0 byte in a plain file.
 // Every step consumes coded bytes, so the loop ends with the data.
 class RleDecoder {
 public:
-    RleDecoder(TBitmap& bitmap, const Header& h, const std::vector<RGBQuad>& table)
+    RleDecoder(TBitmap& bitmap, const Header& h)
         : bitmap_(bitmap), width_(bitmap.Width()), height_(bitmap.Height()), topDown_(h.topDown()),
-          fourBit_(h.compression == kRle4) {
-        colors_.fill(0);
-        for (std::size_t i = 0; i < table.size(); ++i) colors_[i] = pack(table[i]);  // beyond the table: black
-        if (colors_[0] != 0)
-            for (std::int32_t y = 0; y < height_; ++y)
-                std::fill_n(reinterpret_cast<std::uint32_t*>(bitmap.ScanLine(y)), width_, colors_[0]);
-    }
+          fourBit_(h.compression == kRle4) {}
 
     void decode(CodedBytes& in) {
         std::uint8_t first = 0;
@@ -238,8 +255,7 @@ public:
                 bytes += bytes % 2;
                 const std::size_t got = in.take(literal.data(), bytes);
                 const unsigned available = static_cast<unsigned>(fourBit_ ? got * 2 : got);
-                for (unsigned k = 0; k < std::min(count, available); ++k)
-                    put(fourBit_ ? (k % 2 ? literal[k / 2] & 0x0F : literal[k / 2] >> 4) : literal[k]);
+                absolute(literal.data(), std::min(count, available));
                 if (got < bytes) return;
             }
             }
@@ -247,28 +263,52 @@ public:
     }
 
 private:
-    static std::uint32_t pack(const RGBQuad& q) {
-        const std::uint8_t bytes[4] = {q.blue, q.green, q.red, 0};
-        std::uint32_t v;
-        std::memcpy(&v, bytes, 4);
-        return v;
-    }
     // `count` pixels alternating between two table entries, cut at the right edge.
     void run(unsigned count, unsigned even, unsigned odd) {
         if (x_ < width_) {
             const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
-            std::uint8_t* out = bitmap_.ScanLine(row()) + 4 * x_;
-            const std::uint32_t colours[2] = {colors_[even], colors_[odd]};
-            for (std::int32_t k = 0; k < n; ++k) std::memcpy(out + 4 * k, &colours[k & 1], 4);
+            std::uint8_t* out = line() + x_;
+            if (even == odd) {
+                std::memset(out, static_cast<int>(even), static_cast<std::size_t>(n));
+            } else {
+                std::int32_t k = 0;
+                for (; k + 2 <= n; k += 2) {
+                    out[k] = static_cast<std::uint8_t>(even);
+                    out[k + 1] = static_cast<std::uint8_t>(odd);
+                }
+                if (k < n) out[k] = static_cast<std::uint8_t>(even);
+            }
         }
         x_ += count;
     }
     std::int32_t row() const {
         return topDown_ ? static_cast<std::int32_t>(y_) : height_ - 1 - static_cast<std::int32_t>(y_);
     }
-    void put(unsigned index) {
-        if (x_ < width_) std::memcpy(bitmap_.ScanLine(row()) + 4 * x_, &colors_[index], 4);
-        ++x_;
+    // The storage row of y_, looked up once per row rather than once per code.
+    std::uint8_t* line() {
+        if (lineY_ != y_) {
+            lineY_ = y_;
+            line_ = bitmap_.ScreenIndexRow(row());
+        }
+        return line_;
+    }
+    // `count` pixels of an absolute run, cut at the right edge.
+    void absolute(const std::uint8_t* indices, unsigned count) {
+        if (x_ < width_) {
+            const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
+            std::uint8_t* out = line() + x_;
+            if (fourBit_) {
+                std::int32_t k = 0;
+                for (; k + 2 <= n; k += 2) {
+                    out[k] = static_cast<std::uint8_t>(indices[k / 2] >> 4);
+                    out[k + 1] = static_cast<std::uint8_t>(indices[k / 2] & 0x0F);
+                }
+                if (k < n) out[k] = static_cast<std::uint8_t>(indices[k / 2] >> 4);
+            } else {
+                std::memcpy(out, indices, static_cast<std::size_t>(n));
+            }
+        }
+        x_ += count;
     }
 
     TBitmap& bitmap_;
@@ -276,9 +316,10 @@ private:
     const std::int32_t height_;
     const bool topDown_;
     const bool fourBit_;
-    std::array<std::uint32_t, 256> colors_;
     std::int64_t x_ = 0;   // 64-bit: runs and deltas may carry it far past the edge
     std::int64_t y_ = 0;   // rows in file order
+    std::int64_t lineY_ = -1;
+    std::uint8_t* line_ = nullptr;
 };
 
 // Design note: run-length files whose header height is negative (rows stored
@@ -286,9 +327,10 @@ private:
 // format's own description allows top-down rows only for plain and bit-field
 // files; refusing them would refuse pictures that other readers show.
 std::unique_ptr<TBitmap> readRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
-    auto bitmap = TBitmap::CreateDeviceScreen(static_cast<std::int32_t>(h.width), static_cast<std::int32_t>(h.height()));
+    auto bitmap = TBitmap::CreateDeviceScreenIndexed(static_cast<std::int32_t>(h.width),
+                                                     static_cast<std::int32_t>(h.height()), table);
     CodedBytes coded(reader, pixelDataSize(h));
-    RleDecoder(*bitmap, h, table).decode(coded);
+    RleDecoder(*bitmap, h).decode(coded);
     bitmap->SetPalette(std::move(table));
     return bitmap;
 }

@@ -1,11 +1,14 @@
 #include "two_colour_reduction.h"
 
+#include "color_matching.h"
 #include "errors.h"
 #include "messages.h"
 #include "palettes.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <system_error>
@@ -93,6 +96,30 @@ constexpr ReversedBits kReversed;
     const std::int32_t done = i * 8;
     if (done < width) packRow<3>(in + static_cast<std::size_t>(done) * 3, out + i, width - done, lightFrom);
 }
+
+// The same for 32-bit rows (blue, green, red, unused): eight whole pixels are
+// one 32-byte load, each half four of them.
+[[gnu::target("avx2")]] void packRow32Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
+                                           int lightFrom) {
+    const __m256i redGreen = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(2, -1, 1, -1, 6, -1, 5, -1, 10, -1, 9, -1, 14, -1, 13, -1));
+    const __m256i blue = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1));
+    const __m256i redGreenWeights = _mm256_set1_epi32((587 << 16) | 299);
+    const __m256i blueWeight = _mm256_set1_epi32(114);
+    const __m256i lastDark = _mm256_set1_epi32(lightFrom - 1);
+    const std::int32_t whole = width / 8;
+    for (std::int32_t i = 0; i < whole; ++i) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + static_cast<std::size_t>(i) * 32));
+        const __m256i luma = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, redGreen), redGreenWeights),
+            _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, blue), blueWeight));
+        const int light = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(luma, lastDark)));
+        out[i] = kReversed.value[light];
+    }
+    if (whole * 8 < width)
+        packRow<4>(in + static_cast<std::size_t>(whole) * 32, out + whole, width - whole * 8, lightFrom);
+}
 #endif
 
 // The packing loops built twice, for processors with and without AVX2 (the
@@ -118,37 +145,156 @@ void packColours(const TColor* colours, std::uint8_t* out, std::int32_t width, i
     }
 }
 
-enum class Source { Rgb24, Bgrx32, Colours };
+// Light bits of palettized and 16-bit pixels, looked up by their stored value.
+// Eight pixels make one output byte, the leftmost in the top bit; bits past the
+// last pixel stay 0.
+template <class LightOf>
+[[gnu::always_inline]] inline void packLookedUp(std::uint8_t* out, std::int32_t width, LightOf&& lightOf) {
+    const std::int32_t whole = width / 8;
+    for (std::int32_t i = 0; i < whole; ++i) {
+        unsigned byte = 0;
+        for (int k = 0; k < 8; ++k) byte = (byte << 1) | lightOf(i * 8 + k);
+        out[i] = static_cast<std::uint8_t>(byte);
+    }
+    if (const std::int32_t rest = width - whole * 8; rest > 0) {
+        unsigned byte = 0;
+        for (int k = 0; k < rest; ++k) byte |= unsigned{lightOf(whole * 8 + k)} << (7 - k);
+        out[whole] = static_cast<std::uint8_t>(byte);
+    }
+}
 
-Source sourceOf(const TBitmap& bitmap) {
-    if (bitmap.StorageKind() == TBitmap::Storage::DeviceScreen) return Source::Bgrx32;
+enum class Source { Rgb24, Bgrx32, Indexed8, Indexed4, Indexed1, Lookup16, Colours };
+
+// What the direct path reads and the tables it reads through, made once for
+// the whole picture.
+struct SourcePlan {
+    Source kind = Source::Colours;
+    int lightFrom = 0;                       // DarkBoundary::LightFrom of the bitmap's threshold
+    std::array<std::uint8_t, 256> light{};   // Indexed8/4/1: 1 for a light table entry
+    std::array<std::uint8_t, 256> pairs{};   // Indexed4: the light bits of a byte's two pixels
+    std::vector<std::uint8_t> light16;       // Lookup16: 1 for a light 16-bit pixel value
+};
+
+// A 32-bit bit-field layout whose masks pick whole bytes in the plain order
+// reads exactly like the plain layout.
+bool plainBytes32(const DibLayout& layout) {
+    return layout.masks == std::array<std::uint32_t, 3>{0x00FF0000, 0x0000FF00, 0x000000FF};
+}
+
+bool isLight(TColor c, int lightFrom) {
+    const RGBQuad q = toRGBQuad(c);
+    return lumaTimes1000(q.red, q.green, q.blue) >= lightFrom;
+}
+
+SourcePlan planFor(const TBitmap& bitmap) {
+    SourcePlan plan;
+    plan.lightFrom = bitmap.Threshold().LightFrom();
+    if (bitmap.HoldsScreenIndices()) {
+        // Screen-format pixels still held as indices read like an 8-bit table.
+        plan.kind = Source::Indexed8;
+        for (unsigned i = 0; i < 256; ++i) plan.light[i] = isLight(toTColor(bitmap.ScreenColours()[i]), plan.lightFrom);
+        return plan;
+    }
+    if (bitmap.StorageKind() == TBitmap::Storage::DeviceScreen) {
+        plan.kind = Source::Bgrx32;
+        return plan;
+    }
     const DibLayout& layout = bitmap.Layout();
-    if (layout.bitCount == 24) return Source::Rgb24;
-    if (layout.bitCount == 32 && !layout.bitFields) return Source::Bgrx32;
-    return Source::Colours;
+    switch (layout.bitCount) {
+    case 24: plan.kind = Source::Rgb24; return plan;
+    case 32: plan.kind = !layout.bitFields || plainBytes32(layout) ? Source::Bgrx32 : Source::Colours; return plan;
+    case 16: {
+        // Every 16-bit value decoded once, by the bitmap's own pixel reads of a
+        // row that holds them all: the light bit of a pixel is then one lookup.
+        plan.kind = Source::Lookup16;
+        DibLayout values = layout;
+        values.colorTable.clear();
+        const auto all = TBitmap::CreateIndependent(65536, 1, std::move(values));
+        std::uint8_t* row = all->ScanLine(0);
+        for (unsigned v = 0; v < 65536; ++v) {
+            row[2 * v] = static_cast<std::uint8_t>(v);
+            row[2 * v + 1] = static_cast<std::uint8_t>(v >> 8);
+        }
+        std::vector<TColor> colours(65536);
+        all->ReadRow(0, colours.data());
+        plan.light16.resize(65536);
+        for (unsigned v = 0; v < 65536; ++v) plan.light16[v] = isLight(colours[v], plan.lightFrom) ? 1 : 0;
+        return plan;
+    }
+    default: break;
+    }
+    // Palettized: an index past the colour table reads black.
+    plan.kind = layout.bitCount == 8 ? Source::Indexed8 : layout.bitCount == 4 ? Source::Indexed4 : Source::Indexed1;
+    for (unsigned i = 0; i < 256; ++i)
+        plan.light[i] = isLight(i < layout.colorTable.size() ? toTColor(layout.colorTable[i]) : kBlack, plan.lightFrom);
+    for (unsigned b = 0; b < 256; ++b) plan.pairs[b] = static_cast<std::uint8_t>((plan.light[b >> 4] << 1) | plan.light[b & 15]);
+    return plan;
+}
+
+void packIndexed4(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, const SourcePlan& plan) {
+    const std::int32_t whole = width / 8;
+    for (std::int32_t i = 0; i < whole; ++i) {
+        const std::uint8_t* p = in + static_cast<std::size_t>(i) * 4;
+        out[i] = static_cast<std::uint8_t>((plan.pairs[p[0]] << 6) | (plan.pairs[p[1]] << 4) | (plan.pairs[p[2]] << 2) |
+                                           plan.pairs[p[3]]);
+    }
+    if (whole * 8 < width) {
+        packLookedUp(out + whole, width - whole * 8, [&](std::int32_t x) {
+            const std::uint8_t b = in[static_cast<std::size_t>(whole) * 4 + (x >> 1)];
+            return plan.light[(x & 1) ? b & 0x0F : b >> 4];
+        });
+    }
+}
+
+// Two table entries: the row's bits are kept, inverted, or all alike.
+void packIndexed1(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, const SourcePlan& plan) {
+    const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
+    switch (plan.light[0] * 2 + plan.light[1]) {
+    case 1: std::memcpy(out, in, bytes); break;
+    case 2: for (std::size_t k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(~in[k]); break;
+    default: std::memset(out, plan.light[0] ? 0xFF : 0, bytes); break;
+    }
+    if (width % 8 != 0) out[bytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - width % 8));
 }
 
 // Rows [first, last) of `target` from `source`.
-void packRows(const TBitmap& source, Source kind, TBitmap& target, std::int32_t first, std::int32_t last,
+void packRows(const TBitmap& source, const SourcePlan& plan, TBitmap& target, std::int32_t first, std::int32_t last,
               std::vector<TColor>& colours) {
     const std::int32_t width = source.Width();
-    const int lightFrom = source.Threshold().LightFrom();
+    const int lightFrom = plan.lightFrom;
 #if defined(__x86_64__) || defined(__i386__)
     const bool hasAvx2 = __builtin_cpu_supports("avx2");
 #endif
     for (std::int32_t y = first; y < last; ++y) {
         std::uint8_t* out = target.ScanLine(y);
-        switch (kind) {
+        // Indices as they are: ScanLine would make 32-bit rows of them, and no
+        // thread here may change the source.
+        const std::uint8_t* in = source.HoldsScreenIndices() ? source.ScreenIndexRow(y) : source.ScanLine(y);
+        switch (plan.kind) {
         case Source::Rgb24:
 #if defined(__x86_64__) || defined(__i386__)
             if (hasAvx2) {
-                packRow24Avx2(source.ScanLine(y), out, width, lightFrom);
+                packRow24Avx2(in, out, width, lightFrom);
                 break;
             }
 #endif
-            packRow24(source.ScanLine(y), out, width, lightFrom);
+            packRow24(in, out, width, lightFrom);
             break;
-        case Source::Bgrx32: packRow32(source.ScanLine(y), out, width, lightFrom); break;
+        case Source::Bgrx32:
+#if defined(__x86_64__) || defined(__i386__)
+            if (hasAvx2) {
+                packRow32Avx2(in, out, width, lightFrom);
+                break;
+            }
+#endif
+            packRow32(in, out, width, lightFrom);
+            break;
+        case Source::Indexed8: packLookedUp(out, width, [&](std::int32_t x) { return plan.light[in[x]]; }); break;
+        case Source::Indexed4: packIndexed4(in, out, width, plan); break;
+        case Source::Indexed1: packIndexed1(in, out, width, plan); break;
+        case Source::Lookup16:
+            packLookedUp(out, width, [&](std::int32_t x) { return plan.light16[in[2 * x] | (in[2 * x + 1] << 8)]; });
+            break;
         case Source::Colours:
             source.ReadRow(y, colours.data());
             packColours(colours.data(), out, width, lightFrom);
@@ -166,7 +312,7 @@ bool ReducesDirectly(const TBitmap& bitmap) noexcept {
     case TBitmap::Storage::DeviceScreen: return true;
     case TBitmap::Storage::Independent: break;
     }
-    return bitmap.Layout().bitCount != 1 && bitmap.Layout().bitCount != 4;
+    return true;
 }
 
 void ReduceToTwoColours(TBitmap& bitmap) {
@@ -201,8 +347,13 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
         // The size is within every limit (the bitmap exists), so only memory can fail.
         throw Error(messages::kOutOfSystemResources);
     }
-    const Source kind = sourceOf(bitmap);
-    const std::size_t colourCount = kind == Source::Colours ? static_cast<std::size_t>(width) : 0;
+    SourcePlan plan;
+    try {
+        plan = planFor(bitmap);
+    } catch (const Error&) {
+        throw Error(messages::kOutOfSystemResources);   // the 16-bit values' row: only memory can fail
+    }
+    const std::size_t colourCount = plan.kind == Source::Colours ? static_cast<std::size_t>(width) : 0;
     std::vector<TColor> colours(colourCount);
 
     threads = std::max(1, std::min(threads, height));
@@ -218,20 +369,35 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
         };
         try {
             for (int band = 1; band < threads; ++band) {
-                workers.emplace_back(packRows, std::cref(bitmap), kind, std::ref(*monochrome), bandStart(band),
+                workers.emplace_back(packRows, std::cref(bitmap), std::cref(plan), std::ref(*monochrome), bandStart(band),
                                      bandStart(band + 1), std::ref(buffers[static_cast<std::size_t>(band - 1)]));
             }
         } catch (const std::system_error&) {
             // No thread to be had: the bands not started are done here.
             for (int band = static_cast<int>(workers.size()) + 1; band < threads; ++band)
-                packRows(bitmap, kind, *monochrome, bandStart(band), bandStart(band + 1), colours);
+                packRows(bitmap, plan, *monochrome, bandStart(band), bandStart(band + 1), colours);
         }
-        packRows(bitmap, kind, *monochrome, 0, bandStart(1), colours);
+        packRows(bitmap, plan, *monochrome, 0, bandStart(1), colours);
         for (std::thread& worker : workers) worker.join();
     } else {
-        packRows(bitmap, kind, *monochrome, 0, height, colours);
+        packRows(bitmap, plan, *monochrome, 0, height, colours);
     }
 
+    if (plan.kind == Source::Indexed4) {
+        // pf4bit changes nothing. pf1bit takes the pixel's side to the darker or
+        // the lighter of its two colours, and pfDevice makes black of the darker:
+        // black exactly on the dark side again, whatever the two colours. But
+        // when the darker is entry 1, pfDevice inverts whole bytes, so the bits
+        // past the last pixel of a row's last byte end up set.
+        const std::vector<RGBQuad> table = bitmap.OneBitTable();
+        if (orderTwoColors(table[0], table[1]).darker == 1 && width % 8 != 0) {
+            const std::size_t last = static_cast<std::size_t>(width) / 8;
+            const auto padding = static_cast<std::uint8_t>(0xFF >> (width % 8));
+            for (std::int32_t y = 0; y < height; ++y) monochrome->ScanLine(y)[last] |= padding;
+        }
+        bitmap.TakeStorageFrom(*monochrome, 2, &table);   // pf1bit and pfDevice each sent one
+        return;
+    }
     std::vector<RGBQuad> palette = sixteenColorPalette();
     bitmap.SetPalette(std::move(palette));
     bitmap.TakeStorageFrom(*monochrome, 3);   // pf4bit, pf1bit and pfDevice each sent one

@@ -1,21 +1,27 @@
 #pragma once
 // The two-colour reduction of Generate: pf4bit, then pf1bit, then pfDevice.
 //
-// For most bitmaps the end state of the three conversions is known without
-// making the two intermediate bitmaps. Matching into the 16-colour palette keeps
-// each pixel on its side of the dark/light boundary (the palette has colours on
-// both sides); pf1bit then takes the palette's first two entries, black and
-// maroon, both dark-side, so a dark pixel takes black (the darker) and a light
-// one maroon; pfDevice makes black of the darker entry and white of the lighter.
-// So a pixel ends black exactly when its colour, as a pixel read gives it, is on
-// the dark side of the bitmap's Threshold() (at every level: level 0 leaves the
-// dark side empty, so no pixel needs a dark entry; level 256 likewise the light
-// side), the palette is the 16-colour palette, and three
-// change notices have been sent. The direct path computes that in one pass over
-// the pixels, straight into monochrome storage.
+// For every bitmap but an empty or monochrome one, the end state of the three
+// conversions is known without making the two intermediate bitmaps. Matching
+// into the 16-colour palette keeps each pixel on its side of the dark/light
+// boundary (the palette has colours on both sides); pf1bit then takes the
+// palette's first two entries, black and maroon, both dark-side, so a dark pixel
+// takes black (the darker) and a light one maroon; pfDevice makes black of the
+// darker entry and white of the lighter. So a pixel ends black exactly when its
+// colour, as a pixel read gives it, is on the dark side of the bitmap's
+// Threshold() (at every level: level 0 leaves the dark side empty, so no pixel
+// needs a dark entry; level 256 likewise the light side), the palette is the
+// 16-colour palette, and three change notices have been sent.
 //
-// Bitmaps that are empty, 1-bit or 4-bit (or already monochrome) take the three
-// conversions one by one: their colour tables decide their results.
+// A 4-bit bitmap already reads pf4bit, so that step changes nothing; pf1bit
+// takes the first two colours of its palette or table, a dark pixel the darker
+// of them, and pfDevice makes black of that one: again black exactly on the dark
+// side, but with two notices and the palette rule applied to that 1-bit table.
+//
+// The direct path computes those end states in one pass over the pixels,
+// straight into monochrome storage: 24- and 32-bit rows with vector code, the
+// palettized and 16-bit ones through a table of light bits by stored value.
+// Empty and monochrome bitmaps take the three conversions one by one.
 
 #include "bitmap.h"
 

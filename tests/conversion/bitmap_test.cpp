@@ -371,5 +371,91 @@ TEST(SetPalette, KeepsAtMost256Colours) {
     EXPECT_EQ(bitmap.Palette()->size(), 256u);
 }
 
+// ---------------------------------------------------------------------------
+// Screen-format storage held as indices reads and converts exactly like the
+// 32-bit screen storage it stands for.
+
+struct ScreenIndexPair {
+    std::unique_ptr<TBitmap> indexed;
+    std::unique_ptr<TBitmap> plain;
+};
+
+// 37 x 5 pixels through a 200-colour table (indices 200..255 read black),
+// with a threshold level other than the default on both.
+ScreenIndexPair MakeScreenIndexPair() {
+    std::mt19937 random(77);
+    std::vector<RGBQuad> colours(200);
+    for (RGBQuad& q : colours) q = toRGBQuad(static_cast<TColor>(random() & 0xFFFFFF));
+    ScreenIndexPair pair{TBitmap::CreateDeviceScreenIndexed(37, 5, colours), TBitmap::CreateDeviceScreen(37, 5)};
+    for (std::int32_t y = 0; y < 5; ++y)
+        for (std::int32_t x = 0; x < 37; ++x) {
+            const auto index = static_cast<std::uint8_t>(random());
+            pair.indexed->ScreenIndexRow(y)[x] = index;
+            const RGBQuad q = index < colours.size() ? colours[index] : RGBQuad{};
+            std::uint8_t* p = pair.plain->ScanLine(y) + 4 * x;
+            p[0] = q.blue;
+            p[1] = q.green;
+            p[2] = q.red;
+        }
+    pair.indexed->SetThreshold(DarkBoundary(90));
+    pair.plain->SetThreshold(DarkBoundary(90));
+    return pair;
+}
+
+void ExpectSameStorage(const TBitmap& expected, const TBitmap& actual) {
+    ASSERT_EQ(expected.StorageKind(), actual.StorageKind());
+    EXPECT_EQ(expected.PixelFormat(), actual.PixelFormat());
+    EXPECT_EQ(expected.BitCount(), actual.BitCount());
+    ASSERT_EQ(expected.RowBytes(), actual.RowBytes());
+    EXPECT_EQ(expected.Palette(), actual.Palette());
+    EXPECT_EQ(expected.Layout().colorTable, actual.Layout().colorTable);
+    for (std::int32_t y = 0; y < expected.Height(); ++y) {
+        const std::vector<std::uint8_t> want(expected.ScanLine(y), expected.ScanLine(y) + expected.RowBytes());
+        const std::vector<std::uint8_t> got(actual.ScanLine(y), actual.ScanLine(y) + actual.RowBytes());
+        ASSERT_EQ(want, got) << "row " << y;
+    }
+}
+
+TEST(ScreenIndices, ReadLikeTheScreenFormat) {
+    ScreenIndexPair pair = MakeScreenIndexPair();
+    TBitmap& indexed = *pair.indexed;
+    EXPECT_TRUE(indexed.HoldsScreenIndices());
+    EXPECT_EQ(indexed.StorageKind(), TBitmap::Storage::DeviceScreen);
+    EXPECT_EQ(indexed.PixelFormat(), pfDevice);
+    EXPECT_EQ(indexed.BitCount(), 32);
+    EXPECT_EQ(indexed.RowBytes(), pair.plain->RowBytes());
+    std::vector<TColor> want(37), got(37);
+    for (std::int32_t y = 0; y < 5; ++y) {
+        pair.plain->ReadRow(y, want.data());
+        indexed.ReadRow(y, got.data());
+        EXPECT_EQ(got, want) << "row " << y;
+        for (std::int32_t x = 0; x < 37; ++x) EXPECT_EQ(indexed.Canvas().Pixels(x, y), want[x]);
+    }
+    EXPECT_TRUE(indexed.HoldsScreenIndices()) << "pixel reads need no 32-bit rows";
+    // ScanLine makes them, once, with the same bytes as the screen format.
+    ExpectSameStorage(*pair.plain, indexed);
+    EXPECT_FALSE(indexed.HoldsScreenIndices());
+    EXPECT_EQ(indexed.ScreenIndexRow(0), nullptr);
+}
+
+class ScreenIndicesConversion : public ::testing::TestWithParam<TPixelFormat> {};
+
+TEST_P(ScreenIndicesConversion, EndsAsTheScreenFormatDoes) {
+    ScreenIndexPair pair = MakeScreenIndexPair();
+    int plainNotices = 0, indexedNotices = 0;
+    pair.plain->SetChangeListener([&] { ++plainNotices; });
+    pair.indexed->SetChangeListener([&] { ++indexedNotices; });
+    pair.plain->SetPixelFormat(GetParam());
+    pair.indexed->SetPixelFormat(GetParam());
+    EXPECT_EQ(indexedNotices, plainNotices);
+    if (GetParam() != pfDevice) {
+        EXPECT_FALSE(pair.indexed->HoldsScreenIndices());
+    }
+    ExpectSameStorage(*pair.plain, *pair.indexed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ScreenIndicesConversion,
+                         ::testing::Values(pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit));
+
 }  // namespace
 }  // namespace tessarine

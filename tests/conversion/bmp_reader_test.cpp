@@ -430,6 +430,7 @@ TEST_P(BmpRle, DecodesToTheSamePixelsAsThePlainFile) {
     EXPECT_EQ(bitmap->PixelFormat(), pfDevice);
     EXPECT_EQ(bitmap->Width(), c.width);
     EXPECT_EQ(bitmap->Height(), c.height);
+    EXPECT_TRUE(bitmap->HoldsScreenIndices()) << "a byte a pixel, not four";
     ASSERT_TRUE(bitmap->Palette().has_value());
     EXPECT_EQ(*bitmap->Palette(), plain.table);
     EXPECT_EQ(pixelsOf(*bitmap), pixelsOf(*expected));

@@ -41,8 +41,9 @@ std::vector<TColor> BoundaryColours(int level = DarkBoundary::kDefaultLevel) {
     return colours;
 }
 
-enum class Layout { Rgb24, Bgrx32, Screen, Plain16, Fields565, Fields16Odd, Fields32, Indexed8, Indexed8Short,
-                    Indexed4, Indexed1, Monochrome, Empty };
+enum class Layout { Rgb24, Bgrx32, Screen, ScreenIndexed, Plain16, Fields565, Fields16Odd, Fields32, Fields32Bytes, Indexed8,
+                    Indexed8Short, Indexed4, Indexed4DarkerSecond, Indexed4Short, Indexed4NoTable, Indexed1,
+                    Indexed1Short, Monochrome, Empty };
 
 struct Case {
     std::string name;
@@ -74,14 +75,29 @@ DibLayout LayoutFor(Layout layout, std::mt19937& random, const std::vector<TColo
     case Layout::Fields16Odd: l.bitCount = 16; l.bitFields = true; l.masks = {0x000F, 0x07F0, 0x3800}; break;
     // 10 bits a component, blue lowest: wider than a byte, so each keeps its top 8 bits.
     case Layout::Fields32: l.bitCount = 32; l.bitFields = true; l.masks = {0x3FF00000, 0x000FFC00, 0x000003FF}; break;
+    // Bit fields that pick the plain layout's bytes (what a V5 header usually holds).
+    case Layout::Fields32Bytes: l.bitCount = 32; l.bitFields = true; l.masks = {0x00FF0000, 0x0000FF00, 0x000000FF}; break;
     case Layout::Indexed8:
     case Layout::Indexed8Short:
     case Layout::Indexed4:
-    case Layout::Indexed1: {
-        l.bitCount = layout == Layout::Indexed4 ? 4 : layout == Layout::Indexed1 ? 1 : 8;
-        // A short 8-bit table: indices past its end read black.
-        const std::size_t entries = layout == Layout::Indexed8Short ? 100 : std::size_t{1} << l.bitCount;
+    case Layout::Indexed4DarkerSecond:
+    case Layout::Indexed4Short:
+    case Layout::Indexed4NoTable:
+    case Layout::Indexed1:
+    case Layout::Indexed1Short: {
+        l.bitCount = layout == Layout::Indexed8 || layout == Layout::Indexed8Short ? 8
+                     : layout == Layout::Indexed1 || layout == Layout::Indexed1Short ? 1 : 4;
+        // Short tables: indices past their end read black.
+        std::size_t entries = std::size_t{1} << l.bitCount;
+        if (layout == Layout::Indexed8Short) entries = 100;
+        if (layout == Layout::Indexed4Short || layout == Layout::Indexed1Short) entries = 1;
+        if (layout == Layout::Indexed4NoTable) entries = 0;
         for (std::size_t i = 0; i < entries; ++i) l.colorTable.push_back(toRGBQuad(ColourFor(random, boundary, i)));
+        // The lighter colour first: the monochrome step then inverts whole bytes.
+        if (layout == Layout::Indexed4DarkerSecond) {
+            l.colorTable[0] = toRGBQuad(kWhite);
+            l.colorTable[1] = toRGBQuad(toTColor(0, 0, 128));
+        }
         break;
     }
     default: break;
@@ -96,6 +112,16 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
     std::unique_ptr<TBitmap> bitmap;
     if (c.layout == Layout::Screen) {
         bitmap = TBitmap::CreateDeviceScreen(c.width, c.height);
+    } else if (c.layout == Layout::ScreenIndexed) {
+        // A run-length file's storage: a table of 200 colours, indices past it read black.
+        std::vector<RGBQuad> colours;
+        for (std::size_t k = 0; k < 200; ++k) colours.push_back(toRGBQuad(ColourFor(random, boundary, k)));
+        bitmap = TBitmap::CreateDeviceScreenIndexed(c.width, c.height, colours);
+        for (std::int32_t y = 0; y < c.height; ++y)
+            for (std::int32_t x = 0; x < c.width; ++x) bitmap->ScreenIndexRow(y)[x] = static_cast<std::uint8_t>(random());
+        bitmap->SetThreshold(DarkBoundary(c.level));
+        if (c.canvasFirst) bitmap->Canvas();
+        return bitmap;
     } else if (c.layout == Layout::Monochrome) {
         bitmap = TBitmap::CreateDeviceMonochrome(c.width, c.height);
     } else {
@@ -107,7 +133,7 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
         std::uint8_t* row = bitmap->ScanLine(y);
         // Only the bytes that hold pixels; the row's padding stays 0 as storage is made.
         const std::size_t bytes = (static_cast<std::size_t>(c.width) * bits + 7) / 8;
-        if (bits == 24 || (bits == 32 && !(c.layout == Layout::Fields32))) {
+        if (bits == 24 || (bits == 32 && c.layout != Layout::Fields32)) {
             for (std::int32_t x = 0; x < c.width; ++x, ++i) {
                 const RGBQuad q = toRGBQuad(ColourFor(random, boundary, i));
                 std::uint8_t* p = row + static_cast<std::size_t>(x) * (bits / 8);
@@ -118,10 +144,9 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
             }
         } else {
             // Raw pixel values: every 16-bit value turns up in a large enough picture.
+            // The bits past a 1- or 4-bit row's last pixel are random too, as a
+            // file may leave them: no path may read them as pixels.
             for (std::size_t k = 0; k < bytes; ++k) row[k] = static_cast<std::uint8_t>(random());
-            if (bits < 8 && c.width * bits % 8 != 0) {
-                row[bytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - c.width * bits % 8));
-            }
         }
     }
     if (c.paletteFirst) {
@@ -176,8 +201,11 @@ TEST_P(TwoColourReductionTest, SameEndStateAsTheThreeConversions) {
     EXPECT_EQ(notices, stepwiseNotices);
 
     if (c.direct) {
-        EXPECT_EQ(notices, 3);
-        EXPECT_EQ(reduced->Palette(), sixteenColorPalette());
+        // A 4-bit bitmap already reads pf4bit: two notices, and its own 1-bit table's palette rule.
+        if (MakeBitmap(c)->BitCount() != 4) {
+            EXPECT_EQ(notices, 3);
+            EXPECT_EQ(reduced->Palette(), sixteenColorPalette());
+        }
         // Both ways of splitting the rows, whatever the picture's size would choose.
         for (const int threads : {1, 2, 3}) {
             SCOPED_TRACE(threads);
@@ -186,7 +214,7 @@ TEST_P(TwoColourReductionTest, SameEndStateAsTheThreeConversions) {
             split->SetChangeListener([&] { ++splitNotices; });
             detail::ReduceDirectly(*split, threads);
             ExpectSameState(*stepwise, *split);
-            EXPECT_EQ(splitNotices, 3);
+            EXPECT_EQ(splitNotices, stepwiseNotices);
         }
     }
 }
@@ -221,6 +249,11 @@ const Case kCases[] = {
     {"Bgrx32", Layout::Bgrx32, 45, 23, true, false, false},
     {"Screen", Layout::Screen, 45, 23, true, false, false},
     {"ScreenWithCanvas", Layout::Screen, 7, 9, true, true, false},
+    {"ScreenIndexed", Layout::ScreenIndexed, 45, 23, true, false, false},
+    {"ScreenIndexedWithCanvas", Layout::ScreenIndexed, 45, 23, true, true, false},
+    {"ScreenIndexedLarge", Layout::ScreenIndexed, 1031, 1025, true, false, false},
+    {"ScreenIndexedLevel1", Layout::ScreenIndexed, 45, 23, true, false, false, 1},
+    {"ScreenIndexedLevel256", Layout::ScreenIndexed, 45, 23, true, false, false, 256},
     {"Plain16", Layout::Plain16, 257, 260, true, false, false},
     {"Fields565", Layout::Fields565, 257, 260, true, false, false},
     {"Fields16OddMasks", Layout::Fields16Odd, 257, 260, true, false, false},
@@ -229,10 +262,28 @@ const Case kCases[] = {
     {"Indexed8ShortTable", Layout::Indexed8Short, 77, 31, true, false, false},
     {"Indexed8WithCanvas", Layout::Indexed8, 13, 11, true, true, false},
     {"Indexed8WithPalette", Layout::Indexed8, 13, 11, true, false, true},
-    {"Indexed4", Layout::Indexed4, 37, 19, false, false, false},
-    {"Indexed4WithCanvas", Layout::Indexed4, 37, 19, false, true, false},
-    {"Indexed1", Layout::Indexed1, 37, 19, false, false, false},
-    {"Indexed1WithPalette", Layout::Indexed1, 37, 19, false, false, true},
+    {"Fields32Bytes", Layout::Fields32Bytes, 71, 29, true, false, false},
+    {"Fields32BytesWithCanvas", Layout::Fields32Bytes, 9, 3, true, true, false},
+    {"Indexed4", Layout::Indexed4, 37, 19, true, false, false},
+    {"Indexed4WholeBytes", Layout::Indexed4, 64, 5, true, false, false},
+    {"Indexed4WithCanvas", Layout::Indexed4, 37, 19, true, true, false},
+    {"Indexed4WithPalette", Layout::Indexed4, 37, 19, true, false, true},
+    {"Indexed4DarkerSecond", Layout::Indexed4DarkerSecond, 37, 19, true, false, false},
+    {"Indexed4DarkerSecondWholeBytes", Layout::Indexed4DarkerSecond, 40, 3, true, false, false},
+    {"Indexed4DarkerSecondWithPalette", Layout::Indexed4DarkerSecond, 37, 19, true, false, true},
+    {"Indexed4OneEntry", Layout::Indexed4Short, 37, 19, true, false, false},
+    {"Indexed4NoTable", Layout::Indexed4NoTable, 21, 7, true, false, false},
+    {"Indexed4NoTableWithCanvas", Layout::Indexed4NoTable, 21, 7, true, true, false},
+    {"Indexed4Large", Layout::Indexed4, 1031, 1025, true, false, false},
+    {"Indexed1", Layout::Indexed1, 37, 19, true, false, false},
+    {"Indexed1WholeBytes", Layout::Indexed1, 64, 3, true, false, false},
+    {"Indexed1WithPalette", Layout::Indexed1, 37, 19, true, false, true},
+    {"Indexed1WithCanvas", Layout::Indexed1, 37, 19, true, true, false},
+    {"Indexed1OneEntry", Layout::Indexed1Short, 37, 19, true, false, false},
+    {"Indexed1Large", Layout::Indexed1, 1031, 1025, true, false, false},
+    {"Indexed8Large", Layout::Indexed8, 1031, 1025, true, false, false},
+    {"Plain16Large", Layout::Plain16, 1031, 1025, true, false, false},
+    {"Bgrx32Large", Layout::Bgrx32, 1031, 1025, true, false, false},
     {"Monochrome", Layout::Monochrome, 37, 19, false, false, false},
     {"Empty", Layout::Empty, 0, 0, false, false, false},
     // Other boundaries: the direct path and the three conversions must still agree.
@@ -248,10 +299,15 @@ const Case kCases[] = {
     {"Fields32Level0", Layout::Fields32, 71, 29, true, false, false, 0},
     {"Indexed8Level256", Layout::Indexed8, 77, 31, true, false, false, 256},
     {"Indexed8Level60", Layout::Indexed8, 77, 31, true, false, true, 60},
-    {"Indexed4Level1", Layout::Indexed4, 37, 19, false, false, false, 1},
-    {"Indexed4Level255", Layout::Indexed4, 37, 19, false, true, false, 255},
-    {"Indexed1Level0", Layout::Indexed1, 37, 19, false, false, false, 0},
-    {"Indexed1Level256", Layout::Indexed1, 37, 19, false, false, true, 256},
+    {"Fields32BytesLevel1", Layout::Fields32Bytes, 71, 29, true, false, false, 1},
+    {"Fields16OddLevel255", Layout::Fields16Odd, 257, 260, true, false, false, 255},
+    {"Indexed4Level1", Layout::Indexed4, 37, 19, true, false, false, 1},
+    {"Indexed4Level0", Layout::Indexed4DarkerSecond, 37, 19, true, false, false, 0},
+    {"Indexed4Level256", Layout::Indexed4DarkerSecond, 37, 19, true, false, false, 256},
+    {"Indexed4Level255", Layout::Indexed4, 37, 19, true, true, false, 255},
+    {"Indexed1Level0", Layout::Indexed1, 37, 19, true, false, false, 0},
+    {"Indexed1Level1", Layout::Indexed1, 37, 19, true, false, false, 1},
+    {"Indexed1Level256", Layout::Indexed1, 37, 19, true, false, true, 256},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TwoColourReductionTest, ::testing::ValuesIn(kCases),
@@ -483,7 +539,7 @@ TEST(TwoColourReductionTest, BitmapsWithoutPixels) {
     const Case cases[] = {{"24-bit 0 x 5", [] { return TBitmap::CreateIndependent(0, 5, DibLayout{}); }, true},
                           {"24-bit 5 x 0", [] { return TBitmap::CreateIndependent(5, 0, DibLayout{}); }, true},
                           {"screen 0 x 5", [] { return TBitmap::CreateDeviceScreen(0, 5); }, true},
-                          {"4-bit 0 x 5", [&] { return TBitmap::CreateIndependent(0, 5, indexed4); }, false},
+                          {"4-bit 0 x 5", [&] { return TBitmap::CreateIndependent(0, 5, indexed4); }, true},
                           {"monochrome 5 x 0", [] { return TBitmap::CreateDeviceMonochrome(5, 0); }, false}};
     for (const Case& c : cases) {
         auto reduced = c.make();
