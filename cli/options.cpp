@@ -193,9 +193,9 @@ std::string_view UsageText() {
            "On a terminal, with no step or size option, the lines fit the terminal's width.\n"
            "\n"
            "Examples:\n"
-           "  tessarine-cli --columns 80 photo.jpg        fit 80 columns, proportions kept\n"
-           "  tessarine-cli --rows 40 -x 8 picture.png    at most 40 lines\n"
-           "  tessarine-cli --columns 100 - < picture.webp standard input\n"
+           "  tessarine-cli --columns 80 photo.jpg          80 cells a line, proportions kept\n"
+           "  tessarine-cli --rows 40 -x 8 picture.png      at most 40 lines\n"
+           "  tessarine-cli --columns 100 - < picture.webp  from standard input\n"
            "\n"
            "Exit status: 0 success, 1 the conversion failed (message on standard error),\n"
            "2 bad usage.\n";
