@@ -31,8 +31,8 @@ inline std::string Slurp(const std::string& path) {
 }
 
 struct CliInput {
-    std::optional<std::string> standardInput;   // a file's path; default: /dev/null
-    std::optional<std::string> locale;          // LC_ALL for the run
+    std::optional<std::string> standardInput = std::nullopt;   // a file's path; default: /dev/null
+    std::optional<std::string> locale = std::nullopt;          // LC_ALL for the run
 };
 
 // Runs the program in `folder`.
