@@ -67,7 +67,7 @@ def print_formats(meta, formats_path):
         medians = {t: statistics.median(times[(fmt, t)]) for t in FORMAT_TOOLS if (fmt, t) in times}
         for tool in FORMAT_TOOLS:
             key = (fmt, tool)
-            label = LABELS["tessarine"] if tool == "tessarine" else DECODE_LABELS[fmt] if tool == "decode" else LABELS[tool]
+            label = {"tessarine": LABELS["tessarine"], "decode": DECODE_LABELS[fmt], "jp2a": "jp2a", "chafa": "chafa"}[tool]
             if key in meta.get("formats_fail", {}):
                 verdict, detail = meta["formats_fail"][key]
                 rows.append([FORMAT_LABELS[fmt], label, "-", "-", "-", "-", "-",

@@ -17,8 +17,8 @@ namespace {
 // that call setjmp below hold only plain C data, and every C++ object (the
 // bitmap, the row table, any exception) lives outside them.
 
-// Chunks libpng keeps in memory before the pixels (text, profiles): far below
-// anything a real file needs, far above what a hostile one could make us hold.
+// The largest chunk libpng is to hold in memory (text, profiles): more than any
+// real file's needs, and a bound on what a hostile one can make us allocate.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 
 // Colour-space chunks are passed over: with a gamma, libpng would lay transparent

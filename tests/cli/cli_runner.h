@@ -36,12 +36,12 @@ inline std::string Slurp(const std::string& path) {
 }
 
 struct CliInput {
-    std::optional<std::string> standardInput;   // a file's path; default: /dev/null
-    std::optional<std::string> locale;          // LC_ALL for the run
-    bool unprivileged = false;                  // as an ordinary user (the tests may run as root)
-    rlim_t sizeLimit = 0;                       // a file size limit (SIGXFSZ ignored); 0: none
-    std::string stdoutPath;                     // standard output opened on this file instead
-    bool stdoutClosedPipe = false;              // standard output a pipe whose reader has gone
+    std::optional<std::string> standardInput = std::nullopt;   // a file's path; default: /dev/null
+    std::optional<std::string> locale = std::nullopt;          // LC_ALL for the run
+    bool unprivileged = false;         // as an ordinary user (the tests may run as root)
+    rlim_t sizeLimit = 0;              // a file size limit (SIGXFSZ ignored); 0: none
+    std::string stdoutPath;            // standard output opened on this file instead
+    bool stdoutClosedPipe = false;     // standard output a pipe whose reader has gone
 };
 
 // Runs the program in `folder`.

@@ -156,3 +156,47 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace tessarine::cli
+
+namespace tessarine::cli {
+namespace {
+
+TEST(CliOptions, DashAloneIsStandardInput) {
+    EXPECT_EQ(parse({"-x", "2", "-"}).options.picture, "-");
+    EXPECT_EQ(parse({"--", "-"}).options.picture, "-");
+}
+
+TEST(CliOptions, ColumnsAndRowsAreCounts) {
+    const auto parsed = parse({"--columns", "80", "--rows=25", "p.png"});
+    ASSERT_EQ(parsed.action, Action::Convert);
+    EXPECT_EQ(parsed.options.columns, 80);
+    EXPECT_EQ(parsed.options.rows, 25);
+    EXPECT_FALSE(parsed.options.stepXGiven);
+    EXPECT_FALSE(parsed.options.stepYGiven);
+    const auto steps = parse({"-x", "4", "--step-y=4", "p.png"});
+    EXPECT_TRUE(steps.options.stepXGiven) << "given, even as the default text";
+    EXPECT_TRUE(steps.options.stepYGiven);
+    EXPECT_FALSE(steps.options.columns);
+}
+
+TEST(CliOptions, CellCountsAreWholeNumbersFromOne) {
+    for (const auto& [text, value] : std::vector<std::pair<std::string, std::optional<std::int32_t>>>{
+             {"1", 1}, {"2147483647", 2147483647}, {"007", 7}, {"0", std::nullopt}, {"-1", std::nullopt},
+             {"+3", std::nullopt}, {" 3", std::nullopt}, {"3 ", std::nullopt}, {"3.0", std::nullopt},
+             {"2147483648", std::nullopt}, {"", std::nullopt}, {"x", std::nullopt}})
+        EXPECT_EQ(ParseCellCount(text), value) << "'" << text << "'";
+}
+
+TEST(CliOptions, SizeAndStepOfOneDirectionConflict) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--columns", "3", "-x", "2", "p.png"}, {"-x2", "--columns=3", "p.png"},
+             {"--rows", "3", "-y", "2", "p.png"}, {"--step-y", "2", "--rows", "3", "p.png"}}) {
+        const auto parsed = parse(args);
+        EXPECT_EQ(parsed.action, Action::BadUsage) << args[0];
+        EXPECT_NE(parsed.problem.find("cannot be used together"), std::string::npos) << parsed.problem;
+    }
+    EXPECT_EQ(parse({"--columns", "3", "-y", "2", "p.png"}).action, Action::Convert);
+    EXPECT_EQ(parse({"--rows", "3", "-x", "2", "p.png"}).action, Action::Convert);
+}
+
+}  // namespace
+}  // namespace tessarine::cli

@@ -76,6 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"gif", "q.gif", gif, 0, kQuarterArt, ""},
         InputCase{"webp_lossless", "q.webp", webp, 0, kQuarterArt, ""},
         InputCase{"webp_lossy", "q.webp", [] { return EncodeWebP(kQuarter, false, false); }, 0, kQuarterArt, ""},
+        // Flaws the decoders step over quietly: no warning reaches the terminal.
+        InputCase{"jpeg_with_stray_bytes_between_segments", "q.jpg",
+                  [] {
+                      Bytes b = EncodeJpeg(kQuarter);   // SOI, then the 18-byte JFIF segment
+                      b.insert(b.begin() + 20, {0x00, 0x00});
+                      return b;
+                  },
+                  0, kQuarterArt, ""},
+        InputCase{"png_with_damaged_ancillary_chunk", "q.png",
+                  [] {
+                      Bytes b = EncodePng(kQuarter, {.fileGamma = 0.45455});   // gAMA right after the header
+                      b[45] ^= 0xFF;                                            // its checksum
+                      return b;
+                  },
+                  0, kQuarterArt, ""},
         // The content decides, whatever the name says.
         InputCase{"png_named_jpg", "q.jpg", png, 0, kQuarterArt, ""},
         InputCase{"gif_without_extension", "q", gif, 0, kQuarterArt, ""},

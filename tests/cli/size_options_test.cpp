@@ -43,7 +43,7 @@ struct SizeCase {
     const char* name;
     std::vector<std::string> args;
     std::string out;
-    std::optional<std::string> locale;
+    std::optional<std::string> locale = std::nullopt;
 };
 
 class SizeOptions : public ::testing::TestWithParam<SizeCase> {};

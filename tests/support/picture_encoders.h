@@ -40,8 +40,8 @@ enum class PngLayout { Rgb8, Rgba8, Grey8, GreyAlpha8, Rgb16, Rgba16, Grey16, Gr
 struct PngOptions {
     PngLayout layout = PngLayout::Rgb8;
     bool interlaced = false;
-    std::optional<Rgba> transparentColour;   // tRNS key colour of an RGB or grey layout
-    std::optional<double> fileGamma;         // a gAMA chunk
+    std::optional<Rgba> transparentColour = std::nullopt;   // tRNS key colour of an RGB or grey layout
+    std::optional<double> fileGamma = std::nullopt;         // a gAMA chunk
 };
 
 std::vector<std::uint8_t> EncodePng(const TestPicture& picture, const PngOptions& options = {});
@@ -56,7 +56,7 @@ struct JpegOptions {
     bool progressive = false;
     JpegColour colour = JpegColour::Rgb;
     bool subsampled = false;             // 4:2:0 chroma instead of full resolution
-    std::optional<int> orientation;      // an EXIF block with this orientation tag
+    std::optional<int> orientation = std::nullopt;      // an EXIF block with this orientation tag
     bool bigEndianExif = false;          // "MM" instead of "II"
 };
 
@@ -75,7 +75,7 @@ struct GifOptions {
     int top = 0;
     int screenWidth = 0;    // 0: the frame's extent
     int screenHeight = 0;
-    std::optional<TestPicture> secondFrame;   // drawn after the first, at 0, 0
+    std::optional<TestPicture> secondFrame = std::nullopt;   // drawn after the first, at 0, 0
 };
 
 std::vector<std::uint8_t> EncodeGif(const TestPicture& picture, const GifOptions& options = {});
