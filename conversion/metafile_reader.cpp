@@ -4,6 +4,7 @@
 #include "messages.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tessarine {
 
@@ -23,10 +24,30 @@ constexpr std::uint32_t kEmrEof = 14;
 constexpr std::uint32_t kEmrLast = 122;               // highest record type there is
 constexpr std::uint32_t kEmfHeaderRecordMin = 88;     // the header record without its extensions
 constexpr std::uint32_t kEmfEofRecordMin = 20;
+constexpr std::size_t kEmfFrameOffset = 24;           // left, top, right, bottom in 0.01 mm
+
+// Sizes are given in screen pixels at this many to the inch.
+constexpr std::int64_t kScreenPixelsPerInch = 96;
+constexpr std::int64_t kHundredthsOfMmPerInch = 2540;
+// A frame this many pixels across is far past any screen; a larger one is cut to it.
+constexpr std::int64_t kLargestFramePixels = std::int64_t{1} << 20;
 
 bool looksEnhanced(std::span<const std::uint8_t> start) {
     return start.size() >= kEmfMinimumFile && LoadU32(start.data()) == kEmrHeader &&
            LoadU32(start.data() + kEmfSignatureOffset) == kEmfSignature;
+}
+
+// The frame's width and height in pixels; a frame whose right or bottom edge
+// comes before its left or top one has no size on that side.
+std::unique_ptr<TMetafile> enhancedMetafile(std::span<const std::uint8_t> header) {
+    const auto pixels = [](std::int32_t from, std::int32_t to) {
+        const std::int64_t extent = std::int64_t{to} - from;
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(extent * kScreenPixelsPerInch / kHundredthsOfMmPerInch, 0, kLargestFramePixels));
+    };
+    const std::uint8_t* frame = header.data() + kEmfFrameOffset;
+    return std::make_unique<TMetafile>(pixels(LoadI32(frame), LoadI32(frame + 8)),
+                                       pixels(LoadI32(frame + 4), LoadI32(frame + 12)));
 }
 
 bool saneRecord(std::uint64_t at, std::uint32_t type, std::uint32_t size, std::uint64_t total) {
@@ -78,8 +99,24 @@ constexpr std::uint16_t kWmfVersion1 = 0x0100;
 constexpr std::uint16_t kWmfVersion3 = 0x0300;
 constexpr std::uint32_t kWmfEndRecordWords = 3;
 constexpr std::uint16_t kWmfEndFunction = 0x0000;
+constexpr std::size_t kPlaceableBoxOffset = 6;       // left, top, right, bottom, 16 bits each
+constexpr std::size_t kPlaceableInchOffset = 14;     // how many of the box's units make an inch
 
-void readPlaceable(ByteReader& reader) {
+// The bounding box's width and height in pixels, whichever way round its corners
+// are given; a header that names no units per inch gives no size.
+std::unique_ptr<TMetafile> placeableMetafile(const std::uint8_t* placeable) {
+    const int unitsPerInch = LoadU16(placeable + kPlaceableInchOffset);
+    if (unitsPerInch == 0) return std::make_unique<TMetafile>();
+    const auto pixels = [unitsPerInch](const std::uint8_t* from, const std::uint8_t* to) {
+        const auto coordinate = [](const std::uint8_t* at) { return static_cast<std::int16_t>(LoadU16(at)); };
+        const int extent = std::abs(coordinate(to) - coordinate(from));
+        return static_cast<std::int32_t>(extent * kScreenPixelsPerInch / unitsPerInch);
+    };
+    const std::uint8_t* box = placeable + kPlaceableBoxOffset;
+    return std::make_unique<TMetafile>(pixels(box, box + 4), pixels(box + 2, box + 6));
+}
+
+std::unique_ptr<TMetafile> readPlaceable(ByteReader& reader) {
     std::uint8_t placeable[kPlaceableHeaderSize];
     if (reader.ReadUpTo(placeable, sizeof placeable) != sizeof placeable) invalid();
     if (LoadU32(placeable) != kPlaceableKey) invalid();
@@ -105,7 +142,7 @@ void readPlaceable(ByteReader& reader) {
         const std::uint16_t function = LoadU16(record + 4);
         if (function == kWmfEndFunction) {
             if (words != kWmfEndRecordWords) invalid();
-            return;
+            return placeableMetafile(placeable);
         }
         if (words < kWmfEndRecordWords) invalid();
         const std::uint64_t rest = std::uint64_t{words} * 2 - sizeof record;
@@ -117,11 +154,11 @@ void readPlaceable(ByteReader& reader) {
 
 std::unique_ptr<TMetafile> ReadMetafile(ByteReader& reader) {
     const std::span<const std::uint8_t> start = reader.Peek(kEmfMinimumFile);
-    if (looksEnhanced(start))
-        readEnhanced(reader, LoadU32(start.data() + kEmfSizeOffset));
-    else
-        readPlaceable(reader);
-    return std::make_unique<TMetafile>();
+    if (!looksEnhanced(start)) return readPlaceable(reader);
+    // The header is read before the walk moves the reader past it.
+    std::unique_ptr<TMetafile> metafile = enhancedMetafile(start);
+    readEnhanced(reader, LoadU32(start.data() + kEmfSizeOffset));
+    return metafile;
 }
 
 }  // namespace tessarine

@@ -15,7 +15,8 @@ namespace tessarine {
 // "Metafile is not valid" when its records do not walk cleanly to the end-of-file
 // record. Anything else must be a placeable Windows metafile (key 0x9AC6CDD7 and
 // checksum) with a sane header and records ending in the end record, else
-// "Metafile is not valid".
+// "Metafile is not valid". The metafile returned knows its size in screen pixels:
+// the enhanced header's frame, or the placeable header's bounding box.
 std::unique_ptr<TMetafile> ReadMetafile(ByteReader& reader);
 
 }  // namespace tessarine

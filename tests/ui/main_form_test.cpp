@@ -1,12 +1,8 @@
 // The main window: its tree, initial state, captions, enabling, tab order,
-// Generate through the window, the error report, Exit, the spin buttons and
-// the splitters.
+// Generate through the window, Exit and About.
 #include "about_form.h"
 #include "app_title.h"
 #include "code_page.h"
-#include "conversion/errors.h"
-#include "conversion/messages.h"
-#include "error_report.h"
 #include "main_form.h"
 #include "picture_view.h"
 #include "splitter.h"
@@ -22,9 +18,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -35,25 +28,7 @@
 #include <memory>
 
 using testing_ui::ErrorRecorder;
-
-namespace {
-
-// A splitter drag as the mouse makes it.
-void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
-    const QPointF global = target->mapToGlobal(QPointF(local));
-    QMouseEvent event(type, QPointF(local), global, Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-}
-
-void drag(QWidget* splitter, QPoint by, bool escape = false) {
-    const QPoint start(2, 2);
-    sendMouse(splitter, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    sendMouse(splitter, QEvent::MouseMove, start + by, Qt::LeftButton);
-    if (escape) QTest::keyClick(splitter, Qt::Key_Escape);
-    sendMouse(splitter, QEvent::MouseButtonRelease, start + by, Qt::NoButton);
-}
-
-}  // namespace
+using testing_ui::drag;
 
 class MainFormTest : public QObject {
     Q_OBJECT
@@ -94,27 +69,12 @@ private Q_SLOTS:
     void generateFailureIsReported();
     void generateShowsTheReducedPicture();
 
-    void errorReport_data();
-    void errorReport();
-    void errorReportCatchesEverything();
-    void errorReportIgnoresSilentCancellation();
-    void errorReportReleasesMouseCapture();
-    void errorBoxIsACriticalApplicationModalBox();
-
     void exitEndsAtOnce_data();
     void exitEndsAtOnce();
     void aboutTwiceShowsOneBox();
 
-    void spinButtons_data();
-    void spinButtons();
-    void spinButtonClicks();
-
-    void splitterDrag_data();
-    void splitterDrag();
-    void splitterEscapeAbandons();
-
 private:
-    std::unique_ptr<TForm1> form_;
+    testing_ui::MainWindow form_;
     std::unique_ptr<TForm2> about_;
 };
 
@@ -123,18 +83,15 @@ void MainFormTest::initTestCase() {
 }
 
 void MainFormTest::init() {
-    ui::codepage::setCodesetOverride("UTF-8");
-    form_ = std::make_unique<TForm1>();
+    form_ = testing_ui::makeMainWindow();
     about_ = std::make_unique<TForm2>();
     form_->setAboutBox(about_.get());
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(testing_ui::showAndWait(form_.get()));
 }
 
 void MainFormTest::cleanup() {
     form_.reset();
     about_.reset();
-    ui::codepage::setCodesetOverride({});
 }
 
 // --- tree and initial state ---------------------------------------------------
@@ -644,92 +601,6 @@ void MainFormTest::generateShowsTheReducedPicture() {
     QCOMPARE(shown.pixel(1, 0), qRgb(255, 255, 255));
 }
 
-// --- the error report -----------------------------------------------------------
-
-void MainFormTest::errorReport_data() {
-    QTest::addColumn<QByteArray>("message");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("letter gets a full stop") << QByteArray("Division by zero") << "Division by zero.";
-    QTest::newRow("closing parenthesis") << QByteArray("Unknown picture file extension (.jpg)")
-                                         << "Unknown picture file extension (.jpg)";
-    QTest::newRow("already a full stop") << QByteArray("Cannot open file a.bmp.") << "Cannot open file a.bmp.";
-    QTest::newRow("digit gets a full stop") << QByteArray("Error 42") << "Error 42.";
-    QTest::newRow("trailing blank") << QByteArray("Odd ") << "Odd ";
-    QTest::newRow("empty stays empty") << QByteArray() << "";
-    QTest::newRow("Chinese character gets a full stop") << QByteArray("文件错误") << "文件错误.";
-}
-
-void MainFormTest::errorReport() {
-    QFETCH(QByteArray, message);
-    QFETCH(QString, text);
-    ErrorRecorder errors;
-    // Thrown from a handler as the engine throws it.
-    ui::runHandler([&] { throw tessarine::Error(message.toStdString()); });
-    // And from any other standard failure.
-    ui::runHandler([&] { throw std::runtime_error(message.toStdString()); });
-    QCOMPARE(errors.shown.size(), 2);
-    for (const auto& [caption, shown] : errors.shown) {
-        QCOMPARE(caption, QStringLiteral("tessarine"));
-        QCOMPARE(shown, text);
-    }
-}
-
-// Whatever a handler throws stays inside the report, even what is no exception class.
-void MainFormTest::errorReportCatchesEverything() {
-    ErrorRecorder errors;
-    ui::runHandler([] { throw 42; });
-    ui::runHandler([] { throw std::bad_alloc(); });
-    QCOMPARE(errors.shown.size(), 2);
-    QCOMPARE(errors.shown[0].second, QString());
-    QCOMPARE(errors.shown[1].second, QStringLiteral("std::bad_alloc."));
-}
-
-void MainFormTest::errorReportIgnoresSilentCancellation() {
-    ErrorRecorder errors;
-    bool ranToTheEnd = false;
-    ui::runHandler([] { throw tessarine::SilentCancellation(); });
-    ui::runHandler([&] { ranToTheEnd = true; });
-    QVERIFY(errors.shown.isEmpty());
-    QVERIFY(ranToTheEnd);
-}
-
-void MainFormTest::errorReportReleasesMouseCapture() {
-    ErrorRecorder errors;
-    QWidget* grabberDuringReport = form_->Image1;
-    ui::setErrorPresenter([&](const QString&, const QString&) { grabberDuringReport = QWidget::mouseGrabber(); });
-    form_->Image1->grabMouse();
-    QCOMPARE(QWidget::mouseGrabber(), static_cast<QWidget*>(form_->Image1));
-    ui::runHandler([] { throw tessarine::Error(tessarine::messages::kDivisionByZero); });
-    QCOMPARE(grabberDuringReport, nullptr);
-    QCOMPARE(QWidget::mouseGrabber(), nullptr);
-}
-
-// The message box itself, read while it is open and then closed with OK.
-void MainFormTest::errorBoxIsACriticalApplicationModalBox() {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    Qt::WindowModality modality = Qt::NonModal;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
-        modality = box->windowModality();
-        box->button(QMessageBox::Ok)->click();
-    });
-    form_->EditSampleH->setText(QStringLiteral("0"));
-    form_->N4->trigger();  // runs until the box is closed
-    QCOMPARE(title, QStringLiteral("tessarine"));
-    QCOMPARE(text, QStringLiteral("Division by zero."));
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(modality, Qt::ApplicationModal);
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
-}
-
 // --- Exit and About ---------------------------------------------------------------
 
 void MainFormTest::exitEndsAtOnce_data() {
@@ -768,98 +639,6 @@ void MainFormTest::aboutTwiceShowsOneBox() {
     QCOMPARE(boxes, 1);
     QVERIFY(about_->isVisible());
     QVERIFY(!about_->isModal());
-}
-
-// --- spin buttons -----------------------------------------------------------------
-
-void MainFormTest::spinButtons_data() {
-    QTest::addColumn<QString>("typed");  // null: leave the edit as it is
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("presses");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("up from 4") << QString() << int(Qt::Key_Up) << 1 << "5";
-    QTest::newRow("down from 4") << QString() << int(Qt::Key_Down) << 1 << "3";
-    QTest::newRow("down stops at 0") << QString() << int(Qt::Key_Down) << 6 << "0";
-    QTest::newRow("up stops at 100") << "99" << int(Qt::Key_Up) << 3 << "100";
-    QTest::newRow("typed number steps") << "12" << int(Qt::Key_Up) << 1 << "13";
-    QTest::newRow("typed number out of range") << "250" << int(Qt::Key_Down) << 1 << "99";
-    QTest::newRow("non-number steps the position") << "abc" << int(Qt::Key_Up) << 1 << "5";
-    QTest::newRow("empty steps the position") << "" << int(Qt::Key_Down) << 1 << "3";
-}
-
-void MainFormTest::spinButtons() {
-    QFETCH(QString, typed);
-    QFETCH(int, key);
-    QFETCH(int, presses);
-    QFETCH(QString, shown);
-    for (QLineEdit* edit : {form_->EditSampleW, form_->EditSampleH}) {
-        if (!typed.isNull()) edit->setText(typed);
-        for (int i = 0; i < presses; ++i) QTest::keyClick(edit, Qt::Key(key));
-        QCOMPARE(edit->text(), shown);
-    }
-    QCOMPARE(form_->UpDown1->position(), shown.toInt());
-    QCOMPARE(form_->UpDown1->minimum(), 0);
-    QCOMPARE(form_->UpDown1->maximum(), 100);
-    QCOMPARE(form_->UpDown1->associate(), form_->EditSampleW);
-    QCOMPARE(form_->UpDown2->associate(), form_->EditSampleH);
-}
-
-void MainFormTest::spinButtonClicks() {
-    QTest::mouseClick(form_->UpDown1, Qt::LeftButton, {}, QPoint(7, 4));
-    QTest::mouseClick(form_->UpDown1, Qt::LeftButton, {}, QPoint(7, 4));
-    QCOMPARE(form_->EditSampleW->text(), QStringLiteral("6"));
-    QTest::mouseClick(form_->UpDown2, Qt::LeftButton, {}, QPoint(7, 17));
-    QCOMPARE(form_->EditSampleH->text(), QStringLiteral("3"));
-    QCOMPARE(form_->EditSampleW->text(), QStringLiteral("6"));
-    // Text typed into the edit is not checked while typing.
-    form_->EditSampleW->setText(QStringLiteral("x y"));
-    QCOMPARE(form_->EditSampleW->text(), QStringLiteral("x y"));
-}
-
-// --- splitters --------------------------------------------------------------------
-
-void MainFormTest::splitterDrag_data() {
-    QTest::addColumn<bool>("first");  // Splitter1, else Splitter2
-    QTest::addColumn<QPoint>("by");
-    QTest::addColumn<int>("size");
-    QTest::newRow("picture pane grows") << true << QPoint(50, 0) << 363;
-    QTest::newRow("picture pane limit") << true << QPoint(400, 0) << 558;
-    QTest::newRow("picture pane at 31") << true << QPoint(-282, 0) << 31;
-    QTest::newRow("picture pane collapses") << true << QPoint(-283, 0) << 0;
-    QTest::newRow("settings panel grows upwards") << false << QPoint(0, -20) << 152;
-    QTest::newRow("settings panel limit") << false << QPoint(0, -300) << 234;
-    QTest::newRow("settings panel collapses") << false << QPoint(0, 102) << 0;
-}
-
-void MainFormTest::splitterDrag() {
-    QFETCH(bool, first);
-    QFETCH(QPoint, by);
-    QFETCH(int, size);
-    ui::Splitter* splitter = first ? form_->Splitter1 : form_->Splitter2;
-    drag(splitter, by);
-    QVERIFY(!splitter->dragging());
-    if (first) {
-        QCOMPARE(form_->Panel1->width(), size);
-        QCOMPARE(form_->Splitter1->x(), size);
-        QCOMPARE(form_->Panel2->x(), size + 4);
-        QCOMPARE(form_->Panel2->width(), 592 - size - 4);
-        // Dragged back out, a collapsed pane opens again.
-        drag(splitter, QPoint(100 - size, 0));
-        QCOMPARE(form_->Panel1->width(), 100);
-    } else {
-        QCOMPARE(form_->Panel3->height(), size);
-        QCOMPARE(form_->Panel3->y() + form_->Panel3->height(), 268);
-        QCOMPARE(form_->Splitter2->y(), 268 - size - 5);
-        QCOMPARE(form_->Memo1->height(), 267 - size - 5);
-    }
-}
-
-void MainFormTest::splitterEscapeAbandons() {
-    drag(form_->Splitter1, QPoint(80, 0), true);
-    QCOMPARE(form_->Panel1->width(), 313);
-    QVERIFY(!form_->Splitter1->dragging());
-    drag(form_->Splitter2, QPoint(0, -40), true);
-    QCOMPARE(form_->Panel3->height(), 132);
 }
 
 QTEST_MAIN(MainFormTest)

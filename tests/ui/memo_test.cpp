@@ -1,7 +1,6 @@
 // The text pane's memo: every line break typed or pasted is an ordinary one,
 // and every line break it shows leaves as CR LF through Save, Copy and the
 // memo's own copy.
-#include "code_page.h"
 #include "file_dialogs.h"
 #include "main_form.h"
 #include "memo.h"
@@ -18,18 +17,6 @@
 #include <memory>
 
 namespace {
-
-// Answers every save dialog with one path.
-class FixedSaveDialog final : public ui::SaveDialog {
-public:
-    explicit FixedSaveDialog(QString path) : path_(std::move(path)) {}
-
-protected:
-    std::optional<QString> run(QWidget*, const QString&) override { return path_; }
-
-private:
-    QString path_;
-};
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -57,23 +44,20 @@ private:
     QByteArray saved();
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TForm1> form_;
+    testing_ui::MainWindow form_;
 };
 
 void MemoTest::init() {
-    ui::codepage::setCodesetOverride("UTF-8");
     dir_ = std::make_unique<QTemporaryDir>();
-    form_ = std::make_unique<TForm1>();
-    form_->setSaveDialog(new FixedSaveDialog(dir_->filePath(QStringLiteral("out.txt"))));
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_ = testing_ui::makeMainWindow();
+    form_->setSaveDialog(new testing_ui::FixedSaveDialog(dir_->filePath(QStringLiteral("out.txt"))));
+    QVERIFY(testing_ui::showAndWait(form_.get()));
     memo()->setFocus();
 }
 
 void MemoTest::cleanup() {
     form_.reset();
     dir_.reset();
-    ui::codepage::setCodesetOverride({});
 }
 
 QByteArray MemoTest::saved() {

@@ -6,7 +6,6 @@
 #include "picture_preview.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/metafile_writer.h"
-#include "tests/support/temp_dir.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -88,13 +87,14 @@ private Q_SLOTS:
     void previewButtonOpensTheWindow();
 
 private:
-    QString path(const char* name) const { return QString::fromStdString(dir_->file(name)); }
-    std::unique_ptr<ts::TempDir> dir_;
+    QString path(const char* name) const { return dir_->filePath(QString::fromUtf8(name)); }
+    std::unique_ptr<QTemporaryDir> dir_;
 };
 
 void OpenPictureDialogTest::init() {
     ui::codepage::setCodesetOverride("UTF-8");
-    dir_ = std::make_unique<ts::TempDir>();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
 }
 
 void OpenPictureDialogTest::cleanup() {
@@ -150,7 +150,7 @@ void OpenPictureDialogTest::remembersFileAndType() {
     whenModalShows<ui::PictureFileDialog>([&](ui::PictureFileDialog* dialog) {
         QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Bitmaps (*.bmp)"));
         QVERIFY(!dialog->preview()->hasPicture());
-        dialog->setDirectory(QString::fromStdString(dir_->path().string()));
+        dialog->setDirectory(dir_->path());
         dialog->selectNameFilter(QStringLiteral("Icons (*.ico)"));
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(edit);
@@ -167,7 +167,7 @@ void OpenPictureDialogTest::remembersFileAndType() {
         whenModalShows<ui::PictureFileDialog>([&](ui::PictureFileDialog* dialog) {
             QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Icons (*.ico)"));
             QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
-                     QFileInfo(QString::fromStdString(dir_->path().string())).canonicalFilePath());
+                     QFileInfo(dir_->path()).canonicalFilePath());
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QCOMPARE(edit->text(), QStringLiteral("missing.ico"));
             QVERIFY(!dialog->preview()->hasPicture());
@@ -255,7 +255,7 @@ void OpenPictureDialogTest::previewFollowsATypedName() {
     writeFile(path("a.bmp"), bmp24(3, 2));
     writeFile(path("b.bmp"), bmp24(4, 1));
     writeFile(path("broken.bmp"), QByteArray("BM"));
-    const QString folder = QString::fromStdString(dir_->path().string());
+    const QString folder = dir_->path();
 
     ui::PictureFileDialog dialog(nullptr, QString(), QString());
     dialog.setWindowModality(Qt::NonModal);

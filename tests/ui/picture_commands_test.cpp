@@ -1,8 +1,6 @@
 // The picture commands through their handlers, with a stand-in for the open
-// dialog: Open, the colour-depth items, the stretch toggle, the colour readout,
-// and how the picture pane draws the working bitmap.
+// dialog: Open, the colour-depth items, the stretch toggle and the colour readout.
 #include "app_title.h"
-#include "code_page.h"
 #include "conversion/bitmap.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
@@ -10,13 +8,13 @@
 #include "main_form.h"
 #include "picture_view.h"
 #include "tests/support/bmp_writer.h"
-#include "tests/support/temp_dir.h"
 #include "ui_test_support.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -28,19 +26,6 @@ using testing_ui::ErrorRecorder;
 namespace ts = tessarine::test_support;
 
 namespace {
-
-// Answers the open dialog as a test tells it to.
-class DialogStandIn final : public ui::OpenPictureDialog {
-public:
-    std::optional<QString> answer;
-    int runs = 0;
-    QWidget* owner = nullptr;
-    std::optional<QString> execute(QWidget* o) override {
-        ++runs;
-        owner = o;
-        return answer;
-    }
-};
 
 QByteArray bytesOf(const std::vector<std::uint8_t>& v) {
     return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
@@ -138,21 +123,15 @@ private Q_SLOTS:
     void readoutBeforeAnyPicture();
     void readoutWhileDraggingOutside();
 
-    void scaleWithoutSmoothing_data();
-    void scaleWithoutSmoothing();
-    void paneReductionOfMonochromeKeepsBlack_data();
-    void paneReductionOfMonochromeKeepsBlack();
-    void paneImageIsRebuiltOnlyOnChange();
-
 private:
     QAction* item(const QString& name) const { return form_->findChild<QAction*>(name); }
     QStringList checkedDepthItems() const;
     void open(const QString& path);
     void moveMouse(int x, int y);
 
-    std::unique_ptr<ts::TempDir> dir_;
-    std::unique_ptr<TForm1> form_;
-    DialogStandIn* dialog_ = nullptr;
+    std::unique_ptr<QTemporaryDir> dir_;
+    testing_ui::MainWindow form_;
+    testing_ui::OpenDialogStandIn* dialog_ = nullptr;
 };
 
 void PictureCommandsTest::initTestCase() {
@@ -160,19 +139,17 @@ void PictureCommandsTest::initTestCase() {
 }
 
 void PictureCommandsTest::init() {
-    ui::codepage::setCodesetOverride("UTF-8");
-    dir_ = std::make_unique<ts::TempDir>();
-    form_ = std::make_unique<TForm1>();
-    dialog_ = new DialogStandIn;
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    form_ = testing_ui::makeMainWindow();
+    dialog_ = new testing_ui::OpenDialogStandIn;
     form_->setOpenPictureDialog(dialog_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(testing_ui::showAndWait(form_.get()));
 }
 
 void PictureCommandsTest::cleanup() {
     form_.reset();
     dir_.reset();
-    ui::codepage::setCodesetOverride({});
 }
 
 QStringList PictureCommandsTest::checkedDepthItems() const {
@@ -249,7 +226,7 @@ void PictureCommandsTest::open() {
     QFETCH(QSize, size);
     QFETCH(int, format);
 
-    const QString path = QString::fromStdString(dir_->file(name.toStdString()));
+    const QString path = dir_->filePath(name);
     if (!contents.isNull()) writeFile(path, contents);
     // A picture shown before, in the format the item chosen before gives it.
     form_->picture().Assign(testing_ui::makeBitmap(2, 2, [](int x, int) { return x == 0; }));
@@ -288,7 +265,7 @@ void PictureCommandsTest::open() {
 }
 
 void PictureCommandsTest::openCancelChangesNothing() {
-    const QString path = QString::fromStdString(dir_->file("a.bmp"));
+    const QString path = dir_->filePath(QStringLiteral("a.bmp"));
     writeFile(path, whiteBmp24(3, 2));
     open(path);
     form_->N8bit1->trigger();
@@ -311,7 +288,7 @@ void PictureCommandsTest::openCancelChangesNothing() {
 // Open leaves the check where it was for a 24-bit file; choosing that checked
 // item afterwards converts the bitmap.
 void PictureCommandsTest::openOfTheCheckedFormatConvertsAfterwards() {
-    const QString path = QString::fromStdString(dir_->file("a.bmp"));
+    const QString path = dir_->filePath(QStringLiteral("a.bmp"));
     writeFile(path, whiteBmp24(3, 2));
     form_->N1bit1->trigger();
     open(path);
@@ -336,7 +313,7 @@ void PictureCommandsTest::colourDepth_data() {
 void PictureCommandsTest::colourDepth() {
     QFETCH(QString, name);
     QFETCH(int, format);
-    const QString path = QString::fromStdString(dir_->file("c.bmp"));
+    const QString path = dir_->filePath(QStringLiteral("c.bmp"));
     writeFile(path, bmp24(5, 3, [](int x, int) { return x < 2 ? 0x000000u : 0xFFFFFFu; }));
     open(path);
     // Start from another item, so that the check has to move.
@@ -354,7 +331,7 @@ void PictureCommandsTest::colourDepth() {
 }
 
 void PictureCommandsTest::colourDepth15Then16() {
-    const QString path = QString::fromStdString(dir_->file("c.bmp"));
+    const QString path = dir_->filePath(QStringLiteral("c.bmp"));
     writeFile(path, bmp24(4, 4, [](int x, int y) { return std::uint32_t(x * 60) << 16 | std::uint32_t(y * 60); }));
     open(path);
     ErrorRecorder errors;
@@ -371,7 +348,7 @@ void PictureCommandsTest::colourDepth15Then16() {
 }
 
 void PictureCommandsTest::colourDepthOfTheFormatAlreadyRead() {
-    const QString path = QString::fromStdString(dir_->file("c.bmp"));
+    const QString path = dir_->filePath(QStringLiteral("c.bmp"));
     writeFile(path, bmp24(3, 3, [](int x, int y) { return std::uint32_t(x * 90 + y); }));
     open(path);
     const std::vector<tessarine::TColor> pixels = pixelsOf(form_->picture().Bitmap());
@@ -409,7 +386,7 @@ void PictureCommandsTest::colourDepthFailureKeepsTheCheck_data() {
 void PictureCommandsTest::colourDepthFailureKeepsTheCheck() {
     QFETCH(QString, chosenBefore);
     QFETCH(QString, failing);
-    const QString path = QString::fromStdString(dir_->file("c.bmp"));
+    const QString path = dir_->filePath(QStringLiteral("c.bmp"));
     writeFile(path, whiteBmp24(3, 3));
     if (!chosenBefore.isEmpty()) item(chosenBefore)->trigger();
     open(path);  // 24 bits: the check stays where it was
@@ -434,7 +411,7 @@ void PictureCommandsTest::colourDepthFailureKeepsTheCheck() {
 
 void PictureCommandsTest::stretchToggleTwice() {
     // Top-left quarter black, the rest white.
-    const QString path = QString::fromStdString(dir_->file("q.bmp"));
+    const QString path = dir_->filePath(QStringLiteral("q.bmp"));
     writeFile(path, bmp24(2, 2, [](int x, int y) { return x == 0 && y == 0 ? 0x000000u : 0xFFFFFFu; }));
     open(path);
     const QPoint inside(100, 100);  // in the top-left quarter of the pane, far outside the picture
@@ -481,7 +458,7 @@ void PictureCommandsTest::readout() {
     QFETCH(bool, stretch);
     QFETCH(QPoint, at);
     QFETCH(QString, status);
-    const QString path = QString::fromStdString(dir_->file("r.bmp"));
+    const QString path = dir_->filePath(QStringLiteral("r.bmp"));
     writeFile(path, readoutBmp());
     open(path);
     if (stretch) form_->N2->trigger();
@@ -513,7 +490,7 @@ void PictureCommandsTest::readoutBeforeAnyPicture() {
 // A press over the picture and a drag out to the left and above: the moves
 // keep coming, with negative coordinates.
 void PictureCommandsTest::readoutWhileDraggingOutside() {
-    const QString path = QString::fromStdString(dir_->file("r.bmp"));
+    const QString path = dir_->filePath(QStringLiteral("r.bmp"));
     writeFile(path, readoutBmp());
     open(path);
     QWidget* image = form_->Image1;
@@ -525,94 +502,6 @@ void PictureCommandsTest::readoutWhileDraggingOutside() {
     QTest::mouseMove(image, QPoint(10, 10));
     QCOMPARE(form_->statusText(), QStringLiteral("[X,Y]:0"));
     QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(10, 10));
-}
-
-// --- drawing the pane -------------------------------------------------------------
-
-void PictureCommandsTest::scaleWithoutSmoothing_data() {
-    QTest::addColumn<QImage>("source");
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("keepBlack");
-    QTest::addColumn<QImage>("expected");
-
-    const QRgb w = qRgb(255, 255, 255), k = qRgb(0, 0, 0), r = qRgb(255, 0, 0);
-    auto image = [](int width, int height, std::initializer_list<QRgb> pixels) {
-        QImage img(width, height, QImage::Format_RGB32);
-        auto it = pixels.begin();
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) img.setPixel(x, y, *it++);
-        return img;
-    };
-    QImage dot(8, 8, QImage::Format_RGB32);
-    dot.fill(w);
-    dot.setPixel(3, 5, k);
-    QTest::newRow("reduction keeps black") << dot << QSize(2, 2) << true << image(2, 2, {w, w, k, w});
-    QTest::newRow("reduction drops pixels") << dot << QSize(2, 2) << false << image(2, 2, {w, w, w, w});
-    QTest::newRow("enlargement repeats pixels")
-        << image(2, 1, {k, r}) << QSize(6, 2) << false << image(6, 2, {k, k, k, r, r, r, k, k, k, r, r, r});
-    QTest::newRow("enlargement with keep-black is the same")
-        << image(2, 1, {k, r}) << QSize(4, 1) << true << image(4, 1, {k, k, r, r});
-    QTest::newRow("wider and lower") << image(2, 2, {k, w, w, r}) << QSize(4, 1) << true
-                                     << image(4, 1, {k, k, w, w});
-    QTest::newRow("colour nearest, not blended") << image(3, 1, {r, w, k}) << QSize(1, 1) << false
-                                                 << image(1, 1, {r});
-}
-
-void PictureCommandsTest::scaleWithoutSmoothing() {
-    QFETCH(QImage, source);
-    QFETCH(QSize, size);
-    QFETCH(bool, keepBlack);
-    QFETCH(QImage, expected);
-    QCOMPARE(ui::scaleWithoutSmoothing(source, size, keepBlack), expected);
-}
-
-// A picture twice the pane's size with a one-pixel black line at odd columns:
-// drawn at half size, nearest-neighbour would skip every odd column.
-void PictureCommandsTest::paneReductionOfMonochromeKeepsBlack_data() {
-    QTest::addColumn<bool>("generate");
-    QTest::addColumn<bool>("lineShown");
-    QTest::newRow("monochrome after Generate keeps it") << true << true;
-    QTest::newRow("24-bit drops it") << false << false;
-}
-
-void PictureCommandsTest::paneReductionOfMonochromeKeepsBlack() {
-    QFETCH(bool, generate);
-    QFETCH(bool, lineShown);
-    const QSize pane = form_->Image1->size();
-    const int lineX = 101;
-    form_->picture().Assign(
-        testing_ui::makeBitmap(pane.width() * 2, pane.height() * 2, [&](int x, int) { return x == lineX; }));
-    if (generate) {
-        form_->N4->trigger();
-        QCOMPARE(form_->picture().Bitmap().BitCount(), 1);
-    }
-    form_->N2->trigger();
-    const QImage shown = form_->Image1->grab().toImage();
-    int blackInColumn = 0;
-    for (int y = 0; y < shown.height(); ++y) blackInColumn += shown.pixel(lineX / 2, y) == qRgb(0, 0, 0);
-    QCOMPARE(blackInColumn == shown.height(), lineShown);
-    if (!lineShown) QCOMPARE(blackInColumn, 0);
-}
-
-// Repaints reuse the cached images; a change notice makes the next paint build anew.
-void PictureCommandsTest::paneImageIsRebuiltOnlyOnChange() {
-    const QString path = QString::fromStdString(dir_->file("r.bmp"));
-    writeFile(path, readoutBmp());
-    open(path);
-    form_->N2->trigger();
-    ui::PictureView* view = form_->Image1;
-    view->repaint();
-    const qint64 natural = view->image().cacheKey();
-    const qint64 scaled = view->scaledImage(view->size()).cacheKey();
-    view->repaint();
-    view->repaint();
-    QCOMPARE(view->image().cacheKey(), natural);
-    QCOMPARE(view->scaledImage(view->size()).cacheKey(), scaled);
-
-    form_->N4bit1->trigger();  // a conversion: one change notice
-    view->repaint();
-    QVERIFY(view->image().cacheKey() != natural);
-    QVERIFY(view->scaledImage(view->size()).cacheKey() != scaled);
 }
 
 QTEST_MAIN(PictureCommandsTest)

@@ -1,7 +1,9 @@
 // The picture pane's image control: what it paints, natural size or
-// stretched, and how change notices reach it.
+// stretched, how change notices reach it, and how the main window's pane
+// scales a picture down.
 #include "conversion/bitmap.h"
 #include "conversion/picture.h"
+#include "main_form.h"
 #include "picture_view.h"
 #include "ui_test_support.h"
 
@@ -30,6 +32,12 @@ private Q_SLOTS:
     void changeNoticeRebuildsTheImage();
     void emptyOrNotABitmapPaintsNothing();
     void mouseMovesAreReported();
+
+    void scaleWithoutSmoothing_data();
+    void scaleWithoutSmoothing();
+    void paneReductionOfMonochromeKeepsBlack_data();
+    void paneReductionOfMonochromeKeepsBlack();
+    void paneImageIsRebuiltOnlyOnChange();
 };
 
 void PictureViewTest::imageHoldsThePixelReads_data() {
@@ -123,6 +131,96 @@ void PictureViewTest::mouseMovesAreReported() {
     QCOMPARE(moves.size(), 1);
     QCOMPARE(moves[0][0].value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
     QCOMPARE(moves[0][1].toPoint(), QPoint(7, 9));
+}
+
+// --- the picture pane of the main window ------------------------------------------
+
+void PictureViewTest::scaleWithoutSmoothing_data() {
+    QTest::addColumn<QImage>("source");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("keepBlack");
+    QTest::addColumn<QImage>("expected");
+
+    const QRgb w = qRgb(255, 255, 255), k = qRgb(0, 0, 0), r = qRgb(255, 0, 0);
+    auto image = [](int width, int height, std::initializer_list<QRgb> pixels) {
+        QImage img(width, height, QImage::Format_RGB32);
+        auto it = pixels.begin();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) img.setPixel(x, y, *it++);
+        return img;
+    };
+    QImage dot(8, 8, QImage::Format_RGB32);
+    dot.fill(w);
+    dot.setPixel(3, 5, k);
+    QTest::newRow("reduction keeps black") << dot << QSize(2, 2) << true << image(2, 2, {w, w, k, w});
+    QTest::newRow("reduction drops pixels") << dot << QSize(2, 2) << false << image(2, 2, {w, w, w, w});
+    QTest::newRow("enlargement repeats pixels")
+        << image(2, 1, {k, r}) << QSize(6, 2) << false << image(6, 2, {k, k, k, r, r, r, k, k, k, r, r, r});
+    QTest::newRow("enlargement with keep-black is the same")
+        << image(2, 1, {k, r}) << QSize(4, 1) << true << image(4, 1, {k, k, r, r});
+    QTest::newRow("wider and lower") << image(2, 2, {k, w, w, r}) << QSize(4, 1) << true
+                                     << image(4, 1, {k, k, w, w});
+    QTest::newRow("colour nearest, not blended") << image(3, 1, {r, w, k}) << QSize(1, 1) << false
+                                                 << image(1, 1, {r});
+}
+
+void PictureViewTest::scaleWithoutSmoothing() {
+    QFETCH(QImage, source);
+    QFETCH(QSize, size);
+    QFETCH(bool, keepBlack);
+    QFETCH(QImage, expected);
+    QCOMPARE(ui::scaleWithoutSmoothing(source, size, keepBlack), expected);
+}
+
+// A picture twice the pane's size with a one-pixel black line at odd columns:
+// drawn at half size, nearest-neighbour would skip every odd column.
+void PictureViewTest::paneReductionOfMonochromeKeepsBlack_data() {
+    QTest::addColumn<bool>("generate");
+    QTest::addColumn<bool>("lineShown");
+    QTest::newRow("monochrome after Generate keeps it") << true << true;
+    QTest::newRow("24-bit drops it") << false << false;
+}
+
+void PictureViewTest::paneReductionOfMonochromeKeepsBlack() {
+    QFETCH(bool, generate);
+    QFETCH(bool, lineShown);
+    const testing_ui::MainWindow form = testing_ui::makeMainWindow();
+    QVERIFY(testing_ui::showAndWait(form.get()));
+    const QSize pane = form->Image1->size();
+    const int lineX = 101;
+    form->picture().Assign(
+        testing_ui::makeBitmap(pane.width() * 2, pane.height() * 2, [&](int x, int) { return x == lineX; }));
+    if (generate) {
+        form->N4->trigger();
+        QCOMPARE(form->picture().Bitmap().BitCount(), 1);
+    }
+    form->N2->trigger();
+    const QImage shown = form->Image1->grab().toImage();
+    int blackInColumn = 0;
+    for (int y = 0; y < shown.height(); ++y) blackInColumn += shown.pixel(lineX / 2, y) == qRgb(0, 0, 0);
+    QCOMPARE(blackInColumn == shown.height(), lineShown);
+    if (!lineShown) QCOMPARE(blackInColumn, 0);
+}
+
+// Repaints reuse the cached images; a change notice makes the next paint build anew.
+void PictureViewTest::paneImageIsRebuiltOnlyOnChange() {
+    const testing_ui::MainWindow form = testing_ui::makeMainWindow();
+    QVERIFY(testing_ui::showAndWait(form.get()));
+    form->picture().Assign(testing_ui::makeBitmap(100, 100, [](int x, int y) { return x == 10 && y == 10; }));
+    form->N2->trigger();
+    ui::PictureView* view = form->Image1;
+    view->repaint();
+    const qint64 natural = view->image().cacheKey();
+    const qint64 scaled = view->scaledImage(view->size()).cacheKey();
+    view->repaint();
+    view->repaint();
+    QCOMPARE(view->image().cacheKey(), natural);
+    QCOMPARE(view->scaledImage(view->size()).cacheKey(), scaled);
+
+    form->N4bit1->trigger();  // a conversion: one change notice
+    view->repaint();
+    QVERIFY(view->image().cacheKey() != natural);
+    QVERIFY(view->scaledImage(view->size()).cacheKey() != scaled);
 }
 
 QTEST_MAIN(PictureViewTest)

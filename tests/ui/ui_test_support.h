@@ -1,16 +1,27 @@
 #pragma once
 // Helpers for the window tests: a recorder for the error report, small
-// bitmaps built in memory.
+// bitmaps built in memory, the main window as the tests start it, stand-ins
+// for its file dialogs and a splitter drag.
 
+#include "code_page.h"
 #include "conversion/bitmap.h"
 #include "error_report.h"
+#include "file_dialogs.h"
+#include "main_form.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QMouseEvent>
 #include <QPair>
+#include <QPoint>
 #include <QString>
+#include <QWidget>
+#include <QtTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace testing_ui {
 
@@ -46,5 +57,67 @@ inline std::unique_ptr<tessarine::TBitmap> makeBitmap(int width, int height,
     }
     return bitmap;
 }
+
+// The main window of one test function: it runs with UTF-8 as the code set, so
+// that file names and settings pass through unchanged, and the code set goes
+// back to the system's when the window is destroyed.
+struct MainWindowCloser {
+    void operator()(TForm1* form) const {
+        delete form;
+        ui::codepage::setCodesetOverride({});
+    }
+};
+using MainWindow = std::unique_ptr<TForm1, MainWindowCloser>;
+
+inline MainWindow makeMainWindow() {
+    ui::codepage::setCodesetOverride("UTF-8");
+    return MainWindow(new TForm1);
+}
+
+// Shows `window` and waits until it is on the screen (false when it never is).
+inline bool showAndWait(QWidget* window) {
+    window->show();
+    return QTest::qWaitForWindowExposed(window);
+}
+
+// A splitter drag as the mouse makes it: press near the top left, move by `by`,
+// Esc first when `escape`, release.
+inline void drag(QWidget* splitter, QPoint by, bool escape = false) {
+    const auto send = [splitter](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+        const QPointF global = splitter->mapToGlobal(QPointF(local));
+        QMouseEvent event(type, QPointF(local), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(splitter, &event);
+    };
+    const QPoint start(2, 2);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + by, Qt::LeftButton);
+    if (escape) QTest::keyClick(splitter, Qt::Key_Escape);
+    send(QEvent::MouseButtonRelease, start + by, Qt::NoButton);
+}
+
+// Answers the open dialog as a test tells it to, and records how it was run.
+class OpenDialogStandIn final : public ui::OpenPictureDialog {
+public:
+    std::optional<QString> answer;
+    int runs = 0;
+    QWidget* owner = nullptr;
+    std::optional<QString> execute(QWidget* o) override {
+        ++runs;
+        owner = o;
+        return answer;
+    }
+};
+
+// Answers every save dialog with one path.
+class FixedSaveDialog final : public ui::SaveDialog {
+public:
+    explicit FixedSaveDialog(QString path) : path_(std::move(path)) {}
+
+protected:
+    std::optional<QString> run(QWidget*, const QString&) override { return path_; }
+
+private:
+    QString path_;
+};
 
 }  // namespace testing_ui

@@ -4,7 +4,6 @@
 #include "conversion/bitmap.h"
 #include "picture_view.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,7 +15,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -32,37 +30,6 @@ const QString kNoPicture = QStringLiteral("(None)");
 const QString kPreviewTitle = QStringLiteral("Preview");
 constexpr QSize kFrameMinimum(150, 150);
 constexpr int kPanelWidth = 180;
-constexpr int kScreenDpi = 96;
-
-std::int32_t le32(const QByteArray& bytes, int at) {
-    return qFromLittleEndian<std::int32_t>(bytes.constData() + at);
-}
-std::int16_t le16(const QByteArray& bytes, int at) {
-    return qFromLittleEndian<std::int16_t>(bytes.constData() + at);
-}
-
-// A metafile's size in screen pixels, from the header the reader has already
-// accepted: an enhanced metafile's frame is in 0.01 mm, a placeable Windows
-// metafile's bounding box in units of which `inch` make an inch.
-QSize metafileSize(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray head = file.read(56);
-    if (head.size() >= 40 && le32(head, 0) == 1 && static_cast<std::uint32_t>(le32(head, 40)) == 0x464D4520u) {
-        const std::int64_t w = std::int64_t{le32(head, 32)} - le32(head, 24);
-        const std::int64_t h = std::int64_t{le32(head, 36)} - le32(head, 28);
-        return QSize(int(std::clamp<std::int64_t>(w * kScreenDpi / 2540, 0, 1 << 20)),
-                     int(std::clamp<std::int64_t>(h * kScreenDpi / 2540, 0, 1 << 20)));
-    }
-    if (head.size() >= 22) {
-        const int inch = static_cast<std::uint16_t>(le16(head, 14));
-        if (inch == 0) return {};
-        const int w = std::abs(int(le16(head, 10)) - le16(head, 6));
-        const int h = std::abs(int(le16(head, 12)) - le16(head, 8));
-        return QSize(w * kScreenDpi / inch, h * kScreenDpi / inch);
-    }
-    return {};
-}
 
 // A picture of more pixels than this is previewed from every n-th row and
 // column: the preview need not hold a second full copy of a huge bitmap.
@@ -203,7 +170,8 @@ void PicturePreview::showFile(const QString& fileName) {
 }
 
 // The engine has checked the file; icons and metafiles it keeps undecoded, so
-// what they look like comes from Qt's icon reader and the metafile header.
+// what an icon looks like comes from Qt's icon reader, and of a metafile only
+// the size its header gives is shown.
 void PicturePreview::showLoadedGraphic(const QString& fileName) {
     const tessarine::TGraphic* graphic = picture_.Graphic();
     QImage image;
@@ -214,8 +182,8 @@ void PicturePreview::showLoadedGraphic(const QString& fileName) {
         QImageReader reader(fileName, "ico");
         image = reader.read();
         size_ = image.isNull() ? QSize(0, 0) : image.size();
-    } else {
-        size_ = metafileSize(fileName).expandedTo(QSize(0, 0));
+    } else if (const auto* metafile = dynamic_cast<const tessarine::TMetafile*>(graphic)) {
+        size_ = QSize(metafile->Width(), metafile->Height());
     }
     loaded_ = true;
     frame_->setImage(image);

@@ -6,7 +6,7 @@
 #include "error_report.h"
 #include "file_dialogs.h"
 #include "fonts.h"
-#include "main_design.h"
+#include "main_form_design.h"
 #include "memo.h"
 #include "memo_sink.h"
 #include "picture_view.h"

@@ -1,6 +1,6 @@
 // How long the text pane takes to receive Generate's text: a 5000 x 5000
 // picture at the default settings gives 1250 lines of 1250 characters.
-// A benchmark, run by hand:  build/tests/ui/ui_memo_benchmark
+// A benchmark, run by hand:  build/bench/ui/ui_memo_benchmark
 #include "conversion/generator.h"
 #include "conversion/output_text.h"
 #include "main_form.h"

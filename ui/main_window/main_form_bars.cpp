@@ -3,7 +3,7 @@
 
 #include "access_keys.h"
 #include "error_report.h"
-#include "main_design.h"
+#include "main_form_design.h"
 #include "tool_bar.h"
 #include "tooltip_style.h"
 

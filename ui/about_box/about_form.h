@@ -35,7 +35,8 @@ public:
     QLabel* Image1 = nullptr;
     QLabel* Image2 = nullptr;
 
-public Q_SLOTS:
+public:
+    // The handlers, called through the error report (not slots of their own).
     void FormCreate(QObject* sender);
     void Timer1Timer(QObject* sender);
     void Button1Click(QObject* sender);

@@ -125,8 +125,9 @@ public:
     QMenu* H1 = nullptr;
     QAction* A1 = nullptr;
 
-public Q_SLOTS:
-    // The handlers. Each may throw; they are connected through the error report.
+public:
+    // The handlers. Each may throw, so the connections call them through the
+    // error report; none is a slot of its own.
     void FormCreate(QObject* sender);
     void ToolButtonOpenBMPClick(QObject* sender);
     void ToolButtonSaveTXTClick(QObject* sender);
