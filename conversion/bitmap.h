@@ -134,7 +134,7 @@ public:
 private:
     friend class TCanvas;
     TColor pixelAt(std::int32_t x, std::int32_t y) const noexcept;
-    void ApplyPaletteRule();  // rule 2: take the colour table as palette once, if none
+    void ApplyPaletteRule();  // a bitmap without a palette takes its colour table, once
     std::vector<RGBQuad> oneBitTable() const;  // the two colours of a conversion to pf1bit
     void Notify() const { if (changed_) changed_(); }
 

@@ -292,7 +292,7 @@ TEST(PixelRead, ChangesNothingAndIsTopDown) {
 }
 
 // ---------------------------------------------------------------------------
-// The canvas and palette rule 2
+// The canvas, and the palette a bitmap takes from its colour table
 
 TEST(Canvas, IsMadeOnFirstUseAndKept) {
     auto bitmap = TBitmap::CreateIndependent(2, 2, layoutOf(24));
