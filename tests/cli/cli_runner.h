@@ -77,8 +77,12 @@ inline CliRun RunCli(const TempDir& folder, const std::vector<std::string>& args
             const rlimit limit{input.sizeLimit, input.sizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
         }
+        // The program is opened before rights are dropped: the build folder may lie
+        // in a folder that only its owner can enter (a fresh clone under mktemp -d).
+        const int program = ::open(argv[0], O_PATH | O_CLOEXEC);
+        if (program < 0) ::_exit(127);
         if (input.unprivileged && !DropAdministratorRights()) ::_exit(126);
-        ::execv(argv[0], argv.data());
+        ::fexecve(program, argv.data(), environ);
         ::_exit(127);
     }
     int status = 0;
