@@ -53,6 +53,7 @@ enum class TargetKind {
     NewFileInClosedFolder,       // a folder that takes no new files
     ExistingFileInClosedFolder,  // ... written in place
     OthersFileInStickyFolder,    // another user's writable file in a folder like /tmp: in place
+    OthersFileInOpenFolder,      // another user's file the writer may only read, in a folder open to all
     DeviceWriteFailure,          // a link to /dev/full
     FileWriteFailure,            // a file size limit, as a full disk would stop it
 };
@@ -77,7 +78,7 @@ inline constexpr rlim_t kWriteFailureLimit = 64;
 inline std::vector<WriteTargetCase> WriteTargetCases() {
     using O = WriteOutcome;
     using K = TargetKind;
-    return {
+    std::vector<WriteTargetCase> rows{
         {"new_file", K::NewFile, O::Written},
         {"existing_file", K::ExistingFile, O::Written},
         {"read_only_file", K::ReadOnlyFile, O::CannotCreate},
@@ -87,10 +88,16 @@ inline std::vector<WriteTargetCase> WriteTargetCases() {
         {"missing_folder", K::MissingFolder, O::CannotCreate},
         {"new_file_in_folder_taking_no_new_files", K::NewFileInClosedFolder, O::CannotCreate, true},
         {"existing_file_in_folder_taking_no_new_files", K::ExistingFileInClosedFolder, O::Written, true},
+        {"read_only_file_for_an_ordinary_user", K::ReadOnlyFile, O::CannotCreate, true},
         {"another_users_file_in_a_sticky_folder", K::OthersFileInStickyFolder, O::Written, true},
         {"write_failure_on_a_device", K::DeviceWriteFailure, O::WriteError},
         {"write_failure_on_a_file", K::FileWriteFailure, O::WriteError, false, kWriteFailureLimit},
     };
+    // Another user's file needs an administrator to set up: the test's own file
+    // would be the writer's.
+    if (::geteuid() == 0)
+        rows.push_back({"another_users_read_only_file_in_an_open_folder", K::OthersFileInOpenFolder, O::CannotCreate, true});
+    return rows;
 }
 
 inline std::string ReadWholeFile(const std::string& path) {
@@ -137,6 +144,13 @@ public:
             std::filesystem::create_directory(file("sticky"));
             ::chmod(file("sticky").c_str(), 01777);
             path_ = existing("sticky/out.txt", 0666);
+            break;
+        case TargetKind::OthersFileInOpenFolder:
+            // The test's own file again; a temporary file could go beside it, but
+            // the writer may not replace what it may not write.
+            std::filesystem::create_directory(file("open"));
+            ::chmod(file("open").c_str(), 0777);
+            path_ = existing("open/out.txt", 0644);
             break;
         case TargetKind::DeviceWriteFailure: path_ = link("/dev/full", "full-link"); break;
         case TargetKind::FileWriteFailure: path_ = existing("out.txt", 0640); break;
@@ -203,6 +217,10 @@ public:
         case TargetKind::OthersFileInStickyFolder:
             expectFile("sticky/out.txt", written, 0666);
             expectEntries("sticky", {"out.txt"});
+            break;
+        case TargetKind::OthersFileInOpenFolder:
+            expectFile("open/out.txt", old, 0644);
+            expectEntries("open", {"out.txt"});
             break;
         }
         return problems_;

@@ -23,16 +23,14 @@
 #include <QtTest>
 
 #include <csignal>
-#include <functional>
 #include <memory>
-#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using testing_ui::ErrorRecorder;
 using tessarine::test_support::FileSizeLimit;
+using tessarine::test_support::WriteOutcome;
 
 namespace {
 
@@ -80,37 +78,19 @@ QString cannotCreateText(const QString& path) {
     return boxText(tessarine::messages::format(tessarine::messages::kCannotCreateFile, path.toStdString()));
 }
 
-// What writeWholeFile ended with, as a process exit status.
-enum WriteOutcome { kWritten = 0, kCannotCreate = 1, kWriteError = 2, kOtherFailure = 3 };
-
-int writeOutcome(const QString& path, std::string_view bytes) {
+// How Save's own writer ended.
+WriteOutcome writeOutcome(const QString& path, std::string_view bytes) {
     try {
         ui::writeWholeFile(path, bytes);
-        return kWritten;
+        return WriteOutcome::Written;
     } catch (const tessarine::Error& error) {
         if (error.message() ==
             tessarine::messages::format(tessarine::messages::kCannotCreateFile, path.toStdString()))
-            return kCannotCreate;
-        if (error.message() == tessarine::messages::kStreamWriteError) return kWriteError;
+            return WriteOutcome::CannotCreate;
+        if (error.message() == tessarine::messages::kStreamWriteError) return WriteOutcome::WriteError;
     } catch (...) {
     }
-    return kOtherFailure;
-}
-
-// Runs `body` without an administrator's rights, which would override every
-// permission: directly for an ordinary user, else in a child process that
-// has become the user "nobody". Returns the body's result (-1: could not run).
-int runUnprivileged(const std::function<int()>& body) {
-    if (::geteuid() != 0) return body();
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        if (!tessarine::test_support::DropAdministratorRights()) ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 100) return -1;
-    return WEXITSTATUS(status);
+    return WriteOutcome::Other;
 }
 
 }  // namespace
@@ -141,8 +121,6 @@ private Q_SLOTS:
     void saveThroughASymbolicLink();
     void saveToEachTarget_data();
     void saveToEachTarget();
-    void writeWithoutAdministratorRights_data();
-    void writeWithoutAdministratorRights();
 
     void saveDialogSettings();
     void saveDialogRemembersConfirmedNames();
@@ -488,7 +466,6 @@ void TextCommandsTest::saveToEachTarget_data() {
 
 void TextCommandsTest::saveToEachTarget() {
     QFETCH(int, row);
-    using tessarine::test_support::WriteOutcome;
     const tessarine::test_support::WriteTargetCase target = tessarine::test_support::WriteTargetCases()[row];
     tessarine::test_support::WriteTarget fixture(target, QFile::encodeName(dir_->path()).toStdString());
     const QString name = QFile::decodeName(QByteArray::fromStdString(fixture.path()));
@@ -499,9 +476,7 @@ void TextCommandsTest::saveToEachTarget() {
         if (target.unprivileged && ::geteuid() == 0) {
             // In a child process that has given up the administrator's rights:
             // the window stays in the parent, the writer is Save's own.
-            static_assert(int(WriteOutcome::Written) == kWritten && int(WriteOutcome::CannotCreate) == kCannotCreate &&
-                          int(WriteOutcome::WriteError) == kWriteError && int(WriteOutcome::Other) == kOtherFailure);
-            return static_cast<WriteOutcome>(writeOutcome(name, bytes.toStdString()));
+            return writeOutcome(name, bytes.toStdString());
         }
         answerSaveDialog(name);
         form_->S1->trigger();
@@ -516,45 +491,6 @@ void TextCommandsTest::saveToEachTarget() {
     for (const auto& problem : fixture.Problems(bytes.toStdString(), outcome))
         problems.append(QString::fromStdString(problem));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
-}
-
-void TextCommandsTest::writeWithoutAdministratorRights_data() {
-    QTest::addColumn<int>("folderMode");
-    QTest::addColumn<int>("fileMode");  // -1: no file yet
-    QTest::addColumn<bool>("othersFile");  // the file is not the writer's own (needs an administrator to set up)
-    QTest::addColumn<int>("outcome");
-    QTest::newRow("new file, folder without the right to write") << 0555 << -1 << false << int(kCannotCreate);
-    QTest::newRow("read-only file") << 0755 << 0444 << false << int(kCannotCreate);
-    QTest::newRow("another user's file") << 0777 << 0644 << true << int(kCannotCreate);
-    // No temporary file can go beside it, so it is written in place.
-    QTest::newRow("writable file, folder without the right to write") << 0555 << 0666 << false << int(kWritten);
-}
-
-void TextCommandsTest::writeWithoutAdministratorRights() {
-    QFETCH(int, folderMode);
-    QFETCH(int, fileMode);
-    QFETCH(bool, othersFile);
-    QFETCH(int, outcome);
-    if (othersFile && ::geteuid() != 0) QSKIP("needs a file owned by another user");
-    const QString folder = path(QStringLiteral("folder"));
-    const QString target = folder + QStringLiteral("/out.txt");
-    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
-    if (fileMode >= 0) {
-        writeFile(target, "old content");
-        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(fileMode)), 0);
-    }
-    QCOMPARE(::chmod(QFile::encodeName(dir_->path()).constData(), mode_t(0755)), 0);
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
-    const int result = runUnprivileged([&] { return writeOutcome(target, "new\r\n"); });
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(0755)), 0);
-    QCOMPARE(result, outcome);
-    if (outcome == kWritten) {
-        QCOMPARE(readAll(target), QByteArray("new\r\n"));
-        QCOMPARE(modeOf(target), mode_t(fileMode));
-    } else if (fileMode >= 0) {
-        QCOMPARE(readAll(target), QByteArray("old content"));
-    }
-    QCOMPARE(entries(folder), fileMode >= 0 ? QStringList{QStringLiteral("out.txt")} : QStringList());
 }
 
 // --- the save dialog itself ---------------------------------------------------------
