@@ -1,6 +1,7 @@
 #include "conversion/bitmap.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
+#include "support/boundary_colors.h"
 #include "support/dib_layouts.h"
 #include "conversion/palettes.h"
 
@@ -494,18 +495,6 @@ void reduce(TBitmap& bitmap) {
     bitmap.SetPixelFormat(pfDevice);
 }
 
-// Black exactly when the colour read before was below luma one half.
-const std::vector<TColor> kBoundaryColors{
-    0x000000, 0xFFFFFF, 0x7F7F7F, 0x808080, 0x818181, 0x7E7E7E,
-    toTColor(255, 67, 109),   // luma 128000: light
-    toTColor(255, 67, 108),   // 127886: dark
-    toTColor(0, 173, 232),    // 127999: dark
-    toTColor(0, 173, 233),    // light
-    toTColor(6, 215, 0),      // 127999: dark
-    toTColor(7, 215, 0),      // light
-    0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFF00, 0xFF00FF,
-    0x000080, 0x008000, 0x800000, 0xC0C0C0, 0x010101, 0xFEFEFE};
-
 struct ReductionSource {
     std::string name;
     std::function<std::unique_ptr<TBitmap>(const std::vector<TColor>&)> make;
@@ -513,8 +502,9 @@ struct ReductionSource {
 
 class TwoColorReduction : public testing::TestWithParam<ReductionSource> {};
 
+// Black exactly when the colour read before was below luma one half.
 TEST_P(TwoColorReduction, BlackExactlyBelowTheLumaBoundary) {
-    auto bitmap = GetParam().make(kBoundaryColors);
+    auto bitmap = GetParam().make(test_support::BoundaryExamples());
     const std::int32_t width = bitmap->Width();
     const std::int32_t height = bitmap->Height();
     const auto before = allPixels(*bitmap);

@@ -3,6 +3,7 @@
 #include "conversion/bitmap.h"
 #include "conversion/palettes.h"
 #include "conversion/tcolor.h"
+#include "support/boundary_colors.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +18,6 @@
 
 namespace tessarine {
 namespace {
-
-// Colours whose luma is within a few thousandths of the boundary, on both
-// sides of it and right at it (299 R + 587 G + 114 B = 127999, 128000, 128001).
-std::vector<TColor> BoundaryColours(int level = DarkBoundary::kDefaultLevel) {
-    std::vector<TColor> colours;
-    const int at = 1000 * level;
-    for (int r = 0; r < 256; r += 3)
-        for (int g = 0; g < 256; g += 1)
-            for (int b = 0; b < 256; b += 5) {
-                const int luma = lumaTimes1000(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                               static_cast<std::uint8_t>(b));
-                if (luma >= at - 10 && luma <= at + 10) {
-                    colours.push_back(toTColor(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                               static_cast<std::uint8_t>(b)));
-                }
-            }
-    // The grey pair either side of one half, and the two ends.
-    colours.push_back(toTColor(127, 127, 127));
-    colours.push_back(toTColor(128, 128, 128));
-    colours.push_back(kBlack);
-    colours.push_back(kWhite);
-    return colours;
-}
 
 enum class Layout { Rgb24, Bgrx32, Screen, ScreenIndexed, Plain16, Fields565, Fields16Odd, Fields32, Fields32Bytes, Indexed8,
                     Indexed8Short, Indexed4, Indexed4DarkerSecond, Indexed4Short, Indexed4NoTable, Indexed1,
@@ -108,7 +86,7 @@ DibLayout LayoutFor(Layout layout, std::mt19937& random, const std::vector<TColo
 std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
     if (c.layout == Layout::Empty) return std::make_unique<TBitmap>();
     std::mt19937 random(12345);
-    const std::vector<TColor> boundary = BoundaryColours(c.level);
+    const std::vector<TColor> boundary = test_support::BoundaryColors(c.level);
     std::unique_ptr<TBitmap> bitmap;
     if (c.layout == Layout::Screen) {
         bitmap = TBitmap::CreateDeviceScreen(c.width, c.height);
