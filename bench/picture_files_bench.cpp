@@ -5,11 +5,11 @@
 #include "conversion/bmp_reader.h"
 #include "conversion/picture.h"
 #include "support/bmp_writer.h"
+#include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,21 +48,21 @@ const std::vector<std::uint8_t>& rle8() {
     return bytes;
 }
 
-std::string cachedFile(const std::vector<std::uint8_t>& bytes, const char* name) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+std::string cachedFile(const TempDir& dir, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = dir.file("picture.bmp");
     WriteFileBytes(path, bytes);
     return path;
 }
 
 void BM_LoadFromFile24(benchmark::State& state) {
-    const std::string path = cachedFile(plain24(), "tessarine-bench-24.bmp");
+    const TempDir dir;
+    const std::string path = cachedFile(dir, plain24());
     for (auto _ : state) {
         TPicture picture;
         picture.LoadFromFile(path);
         benchmark::DoNotOptimize(picture.Graphic());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * plain24().size());
-    std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoadFromFile24)->Unit(benchmark::kMillisecond);
 
@@ -89,7 +89,8 @@ BENCHMARK(BM_ReadRle8FromMemory)->Unit(benchmark::kMillisecond);
 
 // The floor: the same bytes read from the cached file into one buffer.
 void BM_PlainFileRead(benchmark::State& state) {
-    const std::string path = cachedFile(plain24(), "tessarine-bench-floor.bmp");
+    const TempDir dir;
+    const std::string path = cachedFile(dir, plain24());
     std::vector<std::uint8_t> buffer(plain24().size());
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -97,7 +98,6 @@ void BM_PlainFileRead(benchmark::State& state) {
         std::fclose(f);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * plain24().size());
-    std::filesystem::remove(path);
 }
 BENCHMARK(BM_PlainFileRead)->Unit(benchmark::kMillisecond);
 
