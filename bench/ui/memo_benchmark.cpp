@@ -3,8 +3,8 @@
 // A benchmark, run by hand:  build/bench/ui/ui_memo_benchmark
 #include "conversion/generator.h"
 #include "conversion/output_text.h"
-#include "main_form.h"
-#include "memo_sink.h"
+#include "ui/controls/memo_sink.h"
+#include "ui/main_window/main_form.h"
 #include "ui_test_support.h"
 
 #include <QPlainTextEdit>

@@ -1,11 +1,11 @@
 // The error report: the text it shows for each failure, what it catches, what
 // it passes over, and the box itself.
-#include "app_title.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
-#include "error_report.h"
-#include "main_form.h"
-#include "picture_view.h"
+#include "ui/app/app_title.h"
+#include "ui/app/error_report.h"
+#include "ui/controls/picture_view.h"
+#include "ui/main_window/main_form.h"
 #include "ui_test_support.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 // The main window: its tree, initial state, captions, enabling, tab order,
 // Generate through the window, Exit and About.
-#include "about_form.h"
-#include "app_title.h"
-#include "code_page.h"
-#include "main_form.h"
-#include "picture_view.h"
-#include "splitter.h"
+#include "ui/about_box/about_form.h"
+#include "ui/app/app_title.h"
+#include "ui/app/code_page.h"
+#include "ui/controls/picture_view.h"
+#include "ui/controls/splitter.h"
+#include "ui/controls/up_down.h"
+#include "ui/main_window/main_form.h"
 #include "ui_test_support.h"
-#include "up_down.h"
 
 #include <QAction>
 #include <QActionGroup>

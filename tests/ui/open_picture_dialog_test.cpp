@@ -1,11 +1,11 @@
 // The open-picture dialog itself: its settings, the file name and file type it
 // remembers, typed names of missing files, and the preview beside it.
-#include "code_page.h"
-#include "file_dialogs.h"
-#include "open_picture_dialog.h"
-#include "picture_preview.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/metafile_writer.h"
+#include "ui/app/code_page.h"
+#include "ui/main_window/file_dialogs.h"
+#include "ui/main_window/open_picture_dialog.h"
+#include "ui/main_window/picture_preview.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

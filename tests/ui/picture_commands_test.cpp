@@ -1,13 +1,13 @@
 // The picture commands through their handlers, with a stand-in for the open
 // dialog: Open, the colour-depth items, the stretch toggle and the colour readout.
-#include "app_title.h"
 #include "conversion/bitmap.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
-#include "file_dialogs.h"
-#include "main_form.h"
-#include "picture_view.h"
 #include "tests/support/bmp_writer.h"
+#include "ui/app/app_title.h"
+#include "ui/controls/picture_view.h"
+#include "ui/main_window/file_dialogs.h"
+#include "ui/main_window/main_form.h"
 #include "ui_test_support.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 // scales a picture down.
 #include "conversion/bitmap.h"
 #include "conversion/picture.h"
-#include "main_form.h"
-#include "picture_view.h"
+#include "ui/controls/picture_view.h"
+#include "ui/main_window/main_form.h"
 #include "ui_test_support.h"
 
 #include <QtTest>

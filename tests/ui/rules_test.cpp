@@ -1,11 +1,11 @@
 // The window's pure rules: access keys, the application title, the splitter's
 // size limits, the dedication's scroll step and the narrow code page.
-#include "about_form.h"
-#include "access_keys.h"
-#include "app_title.h"
-#include "code_page.h"
-#include "short_date.h"
-#include "splitter.h"
+#include "ui/about_box/about_form.h"
+#include "ui/app/access_keys.h"
+#include "ui/app/app_title.h"
+#include "ui/app/code_page.h"
+#include "ui/app/short_date.h"
+#include "ui/controls/splitter.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The splitters between the panes: a drag moves the boundary within its limits
 // or collapses the pane, Esc abandons it.
-#include "main_form.h"
-#include "splitter.h"
+#include "ui/controls/splitter.h"
+#include "ui/main_window/main_form.h"
 #include "ui_test_support.h"
 
 #include <QFrame>

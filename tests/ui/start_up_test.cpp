@@ -1,7 +1,7 @@
 // Start-up: title, version and icon of the application, the two windows as
 // the program begins, tooltip timing, and the end when the main window closes.
-#include "start_up.h"
-#include "tooltip_style.h"
+#include "ui/app/start_up.h"
+#include "ui/controls/tooltip_style.h"
 
 #include <QApplication>
 #include <QFile>

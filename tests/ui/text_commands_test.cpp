@@ -1,13 +1,13 @@
 // Save and Copy: the bytes that reach the file and the clipboard, the save
 // dialog and the name it remembers, and the failures of writing.
-#include "app_title.h"
-#include "code_page.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
-#include "file_dialogs.h"
-#include "main_form.h"
 #include "tests/support/write_targets.h"
-#include "text_file_writer.h"
+#include "ui/app/app_title.h"
+#include "ui/app/code_page.h"
+#include "ui/main_window/file_dialogs.h"
+#include "ui/main_window/main_form.h"
+#include "ui/main_window/text_file_writer.h"
 #include "ui_test_support.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 // bitmaps built in memory, the main window as the tests start it, stand-ins
 // for its file dialogs and a splitter drag.
 
-#include "code_page.h"
 #include "conversion/bitmap.h"
-#include "error_report.h"
-#include "file_dialogs.h"
-#include "main_form.h"
+#include "ui/app/code_page.h"
+#include "ui/app/error_report.h"
+#include "ui/main_window/file_dialogs.h"
+#include "ui/main_window/main_form.h"
 
 #include <QCoreApplication>
 #include <QList>

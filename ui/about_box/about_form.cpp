@@ -1,11 +1,11 @@
 #include "about_form.h"
 
 #include "about_settings.h"
-#include "error_report.h"
-#include "fonts.h"
 #include "resources/version.h"
-#include "resources_init.h"
-#include "tooltip_style.h"
+#include "ui/app/error_report.h"
+#include "ui/app/fonts.h"
+#include "ui/app/resources_init.h"
+#include "ui/controls/tooltip_style.h"
 
 #include <QDesktopServices>
 #include <QEvent>

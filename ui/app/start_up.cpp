@@ -3,7 +3,7 @@
 #include "app_title.h"
 #include "resources/version.h"
 #include "resources_init.h"
-#include "tooltip_style.h"
+#include "ui/controls/tooltip_style.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

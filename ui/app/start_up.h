@@ -4,8 +4,8 @@
 // icon, the main window (with its FormCreate), the about box hidden, the main
 // window shown centred with the focus in Memo1.
 
-#include "about_form.h"
-#include "main_form.h"
+#include "ui/about_box/about_form.h"
+#include "ui/main_window/main_form.h"
 
 #include <memory>
 

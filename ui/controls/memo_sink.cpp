@@ -1,6 +1,6 @@
 #include "memo_sink.h"
 
-#include "code_page.h"
+#include "ui/app/code_page.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

@@ -3,9 +3,9 @@
 // panel, and the status line. Every component is a member under its design
 // name (also its objectName); every handler runs through the error report.
 
-#include "about_form.h"
 #include "conversion/generator.h"
 #include "conversion/picture.h"
+#include "ui/about_box/about_form.h"
 
 #include <QList>
 #include <QMainWindow>

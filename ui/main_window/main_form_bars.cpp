@@ -1,11 +1,11 @@
 // The main window's toolbar and menus, with the commands they run.
 #include "main_form.h"
 
-#include "access_keys.h"
-#include "error_report.h"
 #include "main_form_design.h"
-#include "tool_bar.h"
-#include "tooltip_style.h"
+#include "ui/app/access_keys.h"
+#include "ui/app/error_report.h"
+#include "ui/controls/tool_bar.h"
+#include "ui/controls/tooltip_style.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,10 +2,10 @@
 // colour readout.
 #include "main_form.h"
 
-#include "code_page.h"
 #include "conversion/bitmap.h"
 #include "file_dialogs.h"
-#include "picture_view.h"
+#include "ui/app/code_page.h"
+#include "ui/controls/picture_view.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -3,10 +3,10 @@
 // always has.
 #include "main_form.h"
 
-#include "code_page.h"
 #include "file_dialogs.h"
-#include "memo.h"
 #include "text_file_writer.h"
+#include "ui/app/code_page.h"
+#include "ui/controls/memo.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

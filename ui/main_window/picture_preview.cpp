@@ -1,8 +1,8 @@
 #include "picture_preview.h"
 
-#include "code_page.h"
 #include "conversion/bitmap.h"
-#include "picture_view.h"
+#include "ui/app/code_page.h"
+#include "ui/controls/picture_view.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

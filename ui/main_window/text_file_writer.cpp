@@ -1,7 +1,7 @@
 #include "text_file_writer.h"
 
-#include "code_page.h"
 #include "conversion/whole_file_writer.h"
+#include "ui/app/code_page.h"
 
 #include <QFile>
 
