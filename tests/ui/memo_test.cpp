@@ -16,14 +16,7 @@
 
 #include <memory>
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-}  // namespace
+using testing_ui::readAll;
 
 class MemoTest : public QObject {
     Q_OBJECT

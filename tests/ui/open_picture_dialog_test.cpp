@@ -6,6 +6,7 @@
 #include "ui/main_window/file_dialogs.h"
 #include "ui/main_window/open_picture_dialog.h"
 #include "ui/main_window/picture_preview.h"
+#include "ui_test_support.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,19 +22,13 @@
 #include <memory>
 
 namespace ts = tessarine::test_support;
+using testing_ui::bytesOf;
+using testing_ui::writeFile;
 
 namespace {
 
-QByteArray bytesOf(const std::vector<std::uint8_t>& v) {
-    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
-}
-
 QByteArray bmp24(int width, int height) {
-    ts::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixels = ts::PackRows(width, height, 24, false, [](int x, int) { return x % 2 ? 0xFF0000u : 0u; });
-    return bytesOf(ts::BuildBmp(spec));
+    return testing_ui::bmp24(width, height, [](int x, int) { return x % 2 ? 0xFF0000u : 0u; });
 }
 
 QByteArray icon16() {
@@ -44,12 +39,6 @@ QByteArray icon16() {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "ico");
     return writer.write(image) ? bytes : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // Runs `inspect` on the modal window of type W as soon as it shows.

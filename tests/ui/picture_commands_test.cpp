@@ -22,25 +22,13 @@
 #include <vector>
 
 using tessarine::TPixelFormat;
+using testing_ui::bmp24;
+using testing_ui::bytesOf;
 using testing_ui::ErrorRecorder;
+using testing_ui::writeFile;
 namespace ts = tessarine::test_support;
 
 namespace {
-
-QByteArray bytesOf(const std::vector<std::uint8_t>& v) {
-    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
-}
-
-// A 24-bit file; colour(x, y) is 0xRRGGBB.
-template <typename ColourAt>
-QByteArray bmp24(int width, int height, ColourAt colour) {
-    ts::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = 24;
-    spec.pixels = ts::PackRows(width, height, 24, false, colour);
-    return bytesOf(ts::BuildBmp(spec));
-}
 
 QByteArray whiteBmp24(int width, int height) {
     return bmp24(width, height, [](int, int) { return 0xFFFFFFu; });
@@ -75,12 +63,6 @@ QByteArray readoutBmp() {
         if (x == 50 && y == 50) return 0xFF0000u;
         return 0xFFFFFFu;
     });
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QStringList depthItemNames() {

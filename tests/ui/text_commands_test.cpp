@@ -29,6 +29,8 @@
 #include <unistd.h>
 
 using testing_ui::ErrorRecorder;
+using testing_ui::readAll;
+using testing_ui::writeFile;
 using tessarine::test_support::FileSizeLimit;
 using tessarine::test_support::WriteOutcome;
 
@@ -46,18 +48,6 @@ protected:
         return answers.isEmpty() ? std::nullopt : answers.takeFirst();
     }
 };
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 mode_t modeOf(const QString& path) {
     struct stat st {};

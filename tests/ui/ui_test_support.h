@@ -1,15 +1,18 @@
 #pragma once
-// Helpers for the window tests: a recorder for the error report, small
-// bitmaps built in memory, the main window as the tests start it, stand-ins
+// Helpers for the window tests: a recorder for the error report, files read
+// and written whole, small pictures built in memory, the main window as the tests start it, stand-ins
 // for its file dialogs and a splitter drag.
 
 #include "conversion/bitmap.h"
+#include "tests/support/bmp_writer.h"
 #include "ui/app/code_page.h"
 #include "ui/app/error_report.h"
 #include "ui/main_window/file_dialogs.h"
 #include "ui/main_window/main_form.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QList>
 #include <QMouseEvent>
 #include <QPair>
@@ -18,10 +21,12 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace testing_ui {
 
@@ -41,6 +46,34 @@ public:
 private:
     ui::ErrorPresenter previous_;
 };
+
+// A file's bytes; "<unreadable>" when it cannot be read.
+inline QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Makes `bytes` the file's content (a test failure when it cannot).
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline QByteArray bytesOf(const std::vector<std::uint8_t>& v) {
+    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+// A 24-bit BMP file; colour(x, y) is 0xRRGGBB.
+template <typename ColourAt>
+QByteArray bmp24(int width, int height, ColourAt colour) {
+    tessarine::test_support::BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = 24;
+    spec.pixels = tessarine::test_support::PackRows(width, height, 24, false, colour);
+    return bytesOf(tessarine::test_support::BuildBmp(spec));
+}
 
 // A 24-bit device-independent bitmap; `dark(x, y)` pixels black, the rest white.
 inline std::unique_ptr<tessarine::TBitmap> makeBitmap(int width, int height,
