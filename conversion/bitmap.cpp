@@ -164,7 +164,7 @@ public:
         case TBitmap::Storage::DeviceScreen:
             if (bitmap.HoldsScreenIndices()) {
                 kind_ = SourceKind::Indexed;
-                bits_ = 8;
+                bits_ = bitmap.ScreenIndexBits();
                 for (std::size_t i = 0; i < 256; ++i) colors_[i] = toTColor(bitmap.ScreenColours()[i]);
             } else {
                 kind_ = SourceKind::Bgrx32;
@@ -471,16 +471,18 @@ std::unique_ptr<TBitmap> TBitmap::CreateDeviceScreen(std::int32_t width, std::in
 }
 
 std::unique_ptr<TBitmap> TBitmap::CreateDeviceScreenIndexed(std::int32_t width, std::int32_t height,
-                                                            const std::vector<RGBQuad>& colours) {
+                                                            const std::vector<RGBQuad>& colours, int indexBits) {
+    if (indexBits != 8 && indexBits != 4) throw Error(messages::kBitmapImageNotValid);
     // The limits are those of the 32-bit storage it stands for.
     PixelBlock::check(width, height, 32);
-    PixelBlock block(width, height, 8, messages::kBitmapImageNotValid);
+    PixelBlock block(width, height, indexBits, messages::kBitmapImageNotValid);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->width_ = width;
     bitmap->height_ = height;
     bitmap->storage_ = Storage::DeviceScreen;
     bitmap->rowBytes_ = static_cast<std::size_t>(width) * 4;
     bitmap->indexRowBytes_ = block.rowBytes();
+    bitmap->screenIndexBits_ = indexBits;
     bitmap->screenColours_.assign(256, RGBQuad{});
     std::copy_n(colours.begin(), std::min<std::size_t>(colours.size(), 256), bitmap->screenColours_.begin());
     bitmap->pixels_.reset(block.release());
@@ -561,11 +563,16 @@ void TBitmap::expandScreenIndices() const noexcept {
     for (std::int32_t y = 0; y < height_; ++y) {
         const std::uint8_t* in = pixels_.get() + static_cast<std::size_t>(y) * indexRowBytes_;
         std::uint8_t* out = rows + static_cast<std::size_t>(y) * rowBytes_;
-        for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colours[in[x]], 4);
+        if (screenIndexBits_ == 4) {
+            for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colours[indexAt(in, x, 4)], 4);
+        } else {
+            for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colours[in[x]], 4);
+        }
     }
     pixels_.reset(rows);
     screenColours_.clear();
     indexRowBytes_ = 0;
+    screenIndexBits_ = 0;
 }
 
 void TBitmap::SetPalette(std::vector<RGBQuad> palette) {
@@ -576,7 +583,7 @@ void TBitmap::SetPalette(std::vector<RGBQuad> palette) {
 // An empty bitmap reads -1 everywhere, (0, 0) included: it has no pixel to read.
 TColor TBitmap::pixelAt(std::int32_t x, std::int32_t y) const noexcept {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || !pixels_) return kNoColor;
-    if (HoldsScreenIndices()) return toTColor(screenColours_[ScreenIndexRow(y)[x]]);
+    if (HoldsScreenIndices()) return toTColor(screenColours_[indexAt(ScreenIndexRow(y), x, screenIndexBits_)]);
     const std::uint8_t* row = ScanLine(y);
     switch (storage_) {
     case Storage::Empty: return kNoColor;
@@ -720,6 +727,7 @@ void TBitmap::TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQ
     pixels_ = std::move(from.pixels_);
     screenColours_ = std::exchange(from.screenColours_, {});
     indexRowBytes_ = std::exchange(from.indexRowBytes_, 0);
+    screenIndexBits_ = std::exchange(from.screenIndexBits_, 0);
     from.width_ = 0;
     from.height_ = 0;
     for (int i = 0; i < notices; ++i) Notify();

@@ -213,7 +213,8 @@ private:
 
 // Decodes RLE8 and RLE4 into screen-format storage held as colour-table indices
 // (TBitmap::CreateDeviceScreenIndexed: the screen format's pixels at a quarter
-// of its memory). Runs that go past the right edge are cut there; anything that
+// of its memory, an eighth for RLE4, whose indices stay two a byte as the file
+// codes them). Runs that go past the right edge are cut there; anything that
 // moves below the last row ends the picture. Pixels the data never reaches
 // (skipped by a delta or an early end of line, or after the data ends early)
 // keep index 0, colour-table entry 0, the colour of a 0 byte in a plain file.
@@ -230,8 +231,8 @@ public:
         std::array<std::uint8_t, 256> literal;
         while (y_ < height_ && in.next(first) && in.next(second)) {
             if (first > 0) {                       // encoded run
-                if (fourBit_) run(first, second >> 4, second & 0x0F);
-                else run(first, second, second);
+                if (fourBit_) run4(first, second >> 4, second & 0x0F);
+                else run8(first, second);
                 continue;
             }
             switch (second) {
@@ -255,7 +256,9 @@ public:
                 bytes += bytes % 2;
                 const std::size_t got = in.take(literal.data(), bytes);
                 const unsigned available = static_cast<unsigned>(fourBit_ ? got * 2 : got);
-                absolute(literal.data(), std::min(count, available));
+                const unsigned n = std::min(count, available);
+                if (fourBit_) absolute4(literal.data(), n);
+                else absolute8(literal.data(), n);
                 if (got < bytes) return;
             }
             }
@@ -263,23 +266,9 @@ public:
     }
 
 private:
-    // `count` pixels alternating between two table entries, cut at the right edge.
-    void run(unsigned count, unsigned even, unsigned odd) {
-        if (x_ < width_) {
-            const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
-            std::uint8_t* out = line() + x_;
-            if (even == odd) {
-                std::memset(out, static_cast<int>(even), static_cast<std::size_t>(n));
-            } else {
-                std::int32_t k = 0;
-                for (; k + 2 <= n; k += 2) {
-                    out[k] = static_cast<std::uint8_t>(even);
-                    out[k + 1] = static_cast<std::uint8_t>(odd);
-                }
-                if (k < n) out[k] = static_cast<std::uint8_t>(even);
-            }
-        }
-        x_ += count;
+    // How many of `count` pixels from x_ lie inside the row.
+    std::int32_t inside(unsigned count) const {
+        return x_ < width_ ? static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_)) : 0;
     }
     std::int32_t row() const {
         return topDown_ ? static_cast<std::int32_t>(y_) : height_ - 1 - static_cast<std::int32_t>(y_);
@@ -292,20 +281,54 @@ private:
         }
         return line_;
     }
-    // `count` pixels of an absolute run, cut at the right edge.
-    void absolute(const std::uint8_t* indices, unsigned count) {
-        if (x_ < width_) {
-            const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
-            std::uint8_t* out = line() + x_;
-            if (fourBit_) {
-                std::int32_t k = 0;
-                for (; k + 2 <= n; k += 2) {
-                    out[k] = static_cast<std::uint8_t>(indices[k / 2] >> 4);
-                    out[k + 1] = static_cast<std::uint8_t>(indices[k / 2] & 0x0F);
-                }
-                if (k < n) out[k] = static_cast<std::uint8_t>(indices[k / 2] >> 4);
+
+    void run8(unsigned count, std::uint8_t index) {
+        if (const std::int32_t n = inside(count); n > 0) std::memset(line() + x_, index, static_cast<std::size_t>(n));
+        x_ += count;
+    }
+    void absolute8(const std::uint8_t* indices, unsigned count) {
+        if (const std::int32_t n = inside(count); n > 0) std::memcpy(line() + x_, indices, static_cast<std::size_t>(n));
+        x_ += count;
+    }
+
+    // Pixel x of a 4-bit row: the high half of byte x / 2 for an even x, the low half for an odd one.
+    static void putNibble(std::uint8_t* out, std::int64_t x, unsigned index) {
+        std::uint8_t& byte = out[x >> 1];
+        byte = static_cast<std::uint8_t>((x & 1) ? (byte & 0xF0) | index : (byte & 0x0F) | (index << 4));
+    }
+    // `count` pixels alternating between two entries. From an even pixel the
+    // pairs are whole bytes as the code gives them; from an odd one the first
+    // pixel ends a byte and the pairs after it swap their halves.
+    void run4(unsigned count, unsigned even, unsigned odd) {
+        if (const std::int32_t n = inside(count); n > 0) {
+            std::uint8_t* out = line();
+            std::int64_t x = x_;
+            const std::int64_t end = x_ + n;
+            if (x & 1) {
+                putNibble(out, x++, even);
+                std::swap(even, odd);
+            }
+            const std::int64_t pairs = (end - x) / 2;
+            std::memset(out + (x >> 1), static_cast<int>((even << 4) | odd), static_cast<std::size_t>(pairs));
+            x += 2 * pairs;
+            if (x < end) putNibble(out, x, even);
+        }
+        x_ += count;
+    }
+    // `count` pixels of an absolute run, packed two a byte as in the row.
+    void absolute4(const std::uint8_t* indices, unsigned count) {
+        if (const std::int32_t n = inside(count); n > 0) {
+            std::uint8_t* out = line() + (x_ >> 1);
+            if ((x_ & 1) == 0) {
+                std::memcpy(out, indices, static_cast<std::size_t>(n / 2));
+                if (n & 1) putNibble(out, 2 * (n / 2), indices[n / 2] >> 4);
             } else {
-                std::memcpy(out, indices, static_cast<std::size_t>(n));
+                // Every pixel moves by half a byte: k-th input half to the (k+1)-th output half.
+                putNibble(out, 1, indices[0] >> 4);
+                const std::int32_t rest = n - 1;
+                for (std::int32_t j = 0; j < rest / 2; ++j)
+                    out[1 + j] = static_cast<std::uint8_t>((indices[j] << 4) | (indices[j + 1] >> 4));
+                if (rest & 1) putNibble(out, 2 + 2 * (rest / 2), indices[rest / 2] & 0x0F);
             }
         }
         x_ += count;
@@ -328,7 +351,8 @@ private:
 // files; refusing them would refuse pictures that other readers show.
 std::unique_ptr<TBitmap> readRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
     auto bitmap = TBitmap::CreateDeviceScreenIndexed(static_cast<std::int32_t>(h.width),
-                                                     static_cast<std::int32_t>(h.height()), table);
+                                                     static_cast<std::int32_t>(h.height()), table,
+                                                     h.compression == kRle4 ? 4 : 8);
     CodedBytes coded(reader, pixelDataSize(h));
     RleDecoder(*bitmap, h).decode(coded);
     bitmap->SetPalette(std::move(table));

@@ -430,7 +430,8 @@ TEST_P(BmpRle, DecodesToTheSamePixelsAsThePlainFile) {
     EXPECT_EQ(bitmap->PixelFormat(), pfDevice);
     EXPECT_EQ(bitmap->Width(), c.width);
     EXPECT_EQ(bitmap->Height(), c.height);
-    EXPECT_TRUE(bitmap->HoldsScreenIndices()) << "a byte a pixel, not four";
+    EXPECT_TRUE(bitmap->HoldsScreenIndices()) << "indices, not 32-bit pixels";
+    EXPECT_EQ(bitmap->ScreenIndexBits(), c.bits) << "indices as wide as the file's";
     ASSERT_TRUE(bitmap->Palette().has_value());
     EXPECT_EQ(*bitmap->Palette(), plain.table);
     EXPECT_EQ(pixelsOf(*bitmap), pixelsOf(*expected));
@@ -517,7 +518,23 @@ INSTANTIATE_TEST_SUITE_P(
                       {"abcdef..", "12345678"}},
         RleStreamCase{"rle4_delta_and_early_end", 4, 4, 3, false,
                       RleWriter().Run(2, 0x33).Delta(1, 1).Run(1, 0x90).EndOfLine().Run(3, 0x45).bytes(),
-                      {"454.", "...9", "33.."}}),
+                      {"454.", "...9", "33.."}},
+        // Runs and absolute runs that start on an odd pixel, so that every pixel
+        // lands in the other half of a byte than the code holds it in.
+        RleStreamCase{"rle4_run_from_an_odd_pixel", 4, 8, 1, false,
+                      RleWriter().Run(1, 0x70).Run(6, 0x12).Run(1, 0x30).EndOfBitmap().bytes(), {"71212123"}},
+        RleStreamCase{"rle4_odd_run_from_an_odd_pixel", 4, 7, 1, false,
+                      RleWriter().Run(1, 0x70).Run(5, 0x12).Run(1, 0x30).EndOfBitmap().bytes(), {"7121213"}},
+        RleStreamCase{"rle4_absolute_from_an_odd_pixel", 4, 9, 2, false,
+                      RleWriter().Delta(1, 0).Absolute4({1, 2, 3, 4, 5, 6}).Run(2, 0xee).EndOfLine()
+                          .Run(3, 0xab).Absolute4({4, 5, 6, 7, 8}).Run(1, 0xc0).EndOfBitmap().bytes(),
+                      {"aba45678c", ".123456ee"}},
+        RleStreamCase{"rle4_odd_pixel_runs_cut_at_the_edge", 4, 6, 2, false,
+                      RleWriter().Run(3, 0x11).Absolute4({2, 3, 4, 5, 6}).EndOfLine()
+                          .Run(1, 0x90).Run(9, 0x78).EndOfBitmap().bytes(),
+                      {"978787", "111234"}},
+        RleStreamCase{"rle4_delta_to_an_odd_pixel_keeps_the_pixels_before", 4, 4, 1, false,
+                      RleWriter().Run(1, 0x50).Delta(2, 0).Run(1, 0x60).EndOfBitmap().bytes(), {"5..6"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpReader, RleIndexBeyondTheTableIsBlack) {
