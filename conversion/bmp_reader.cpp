@@ -173,37 +173,32 @@ std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vec
 
 // The coded bytes of a run-length file, no more than its data size says and no
 // more than the file holds. They are fetched a block at a time (nothing reads
-// the file after the pixel data), so that a code costs a buffer read rather than
-// a call into the byte reader.
+// the file after the pixel data), and the decoder reads codes straight from the
+// block: a code costs a few pointer steps rather than a call per byte.
 class CodedBytes {
 public:
     CodedBytes(ByteReader& reader, std::uint64_t size) : reader_(reader), left_(size) {}
-    bool next(std::uint8_t& byte) {
-        if (begin_ == end_ && !refill()) return false;
-        byte = block_[begin_++];
-        return true;
-    }
-    std::size_t take(std::uint8_t* out, std::size_t size) {
-        std::size_t got = 0;
-        while (got < size && (begin_ < end_ || refill())) {
-            const std::size_t n = std::min(size - got, end_ - begin_);
-            std::memcpy(out + got, block_.data() + begin_, n);
-            begin_ += n;
-            got += n;
+
+    // Makes at least `wanted` bytes (at most a block) readable at data(), fewer
+    // only where the coded data ends; returns how many are readable.
+    std::size_t ensure(std::size_t wanted) {
+        if (end_ - begin_ < wanted && left_ > 0) {
+            std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+            end_ -= begin_;
+            begin_ = 0;
+            while (end_ < block_.size() && left_ > 0) {
+                const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size() - end_, left_));
+                const std::size_t got = reader_.ReadUpTo(block_.data() + end_, room);
+                end_ += got;
+                left_ = got < room ? 0 : left_ - got;
+            }
         }
-        return got;
+        return end_ - begin_;
     }
+    const std::uint8_t* data() const { return block_.data() + begin_; }
+    void consume(std::size_t n) { begin_ += n; }
 
 private:
-    bool refill() {
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), left_));
-        const std::size_t got = wanted == 0 ? 0 : reader_.ReadUpTo(block_.data(), wanted);
-        left_ = got < wanted ? 0 : left_ - got;
-        begin_ = 0;
-        end_ = got;
-        return got > 0;
-    }
-
     ByteReader& reader_;
     std::uint64_t left_;
     std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(ByteReader::kBufferSize);
@@ -226,46 +221,65 @@ public:
           fourBit_(h.compression == kRle4) {}
 
     void decode(CodedBytes& in) {
-        std::uint8_t first = 0;
-        std::uint8_t second = 0;
-        std::array<std::uint8_t, 256> literal;
-        while (y_ < height_ && in.next(first) && in.next(second)) {
-            if (first > 0) {                       // encoded run
-                if (fourBit_) run4(first, second >> 4, second & 0x0F);
-                else run8(first, second);
-                continue;
-            }
-            switch (second) {
-            case 0:                                // end of line
-                x_ = 0;
-                ++y_;
-                break;
-            case 1:                                // end of bitmap
-                return;
-            case 2: {                              // delta: right, then down (away from the first row)
-                std::uint8_t dx = 0;
-                std::uint8_t dy = 0;
-                if (!in.next(dx) || !in.next(dy)) return;
-                x_ += dx;
-                y_ += dy;
-                break;
-            }
-            default: {                             // absolute run, padded to a 16-bit word
-                const unsigned count = second;
-                std::size_t bytes = fourBit_ ? (count + 1) / 2 : count;
-                bytes += bytes % 2;
-                const std::size_t got = in.take(literal.data(), bytes);
-                const unsigned available = static_cast<unsigned>(fourBit_ ? got * 2 : got);
-                const unsigned n = std::min(count, available);
-                if (fourBit_) absolute4(literal.data(), n);
-                else absolute8(literal.data(), n);
-                if (got < bytes) return;
-            }
-            }
+        for (;;) {
+            const std::size_t readable = in.ensure(kLongestCode);
+            const std::uint8_t* const begin = in.data();
+            const std::uint8_t* const end = begin + readable;
+            // Fewer than a longest code readable: these are the data's last bytes.
+            const bool last = readable < kLongestCode;
+            const std::uint8_t* p = begin;
+            bool more = true;
+            while (more && y_ < height_ && (last || static_cast<std::size_t>(end - p) >= kLongestCode))
+                more = step(p, end);
+            in.consume(static_cast<std::size_t>(p - begin));
+            if (!more || last || y_ >= height_) return;
         }
     }
 
 private:
+    // An absolute run of 255 8-bit pixels: two code bytes and 256 data bytes.
+    static constexpr std::size_t kLongestCode = 2 + 256;
+
+    // Decodes the code at `p` and moves past it. False when the picture ends
+    // there: an end-of-bitmap code, or the data ends inside the code.
+    bool step(const std::uint8_t*& p, const std::uint8_t* end) {
+        if (end - p < 2) return false;
+        const std::uint8_t first = p[0];
+        const std::uint8_t second = p[1];
+        p += 2;
+        if (first > 0) {                           // encoded run
+            if (fourBit_) run4(first, second >> 4, second & 0x0F);
+            else run8(first, second);
+            return true;
+        }
+        switch (second) {
+        case 0:                                    // end of line
+            x_ = 0;
+            ++y_;
+            return true;
+        case 1:                                    // end of bitmap
+            return false;
+        case 2:                                    // delta: right, then down (away from the first row)
+            if (end - p < 2) return false;
+            x_ += p[0];
+            y_ += p[1];
+            p += 2;
+            return true;
+        default: {                                 // absolute run, padded to a 16-bit word
+            const unsigned count = second;
+            std::size_t bytes = fourBit_ ? (count + 1) / 2 : count;
+            bytes += bytes % 2;
+            const std::size_t got = std::min(bytes, static_cast<std::size_t>(end - p));
+            const unsigned available = static_cast<unsigned>(fourBit_ ? got * 2 : got);
+            const unsigned n = std::min(count, available);
+            if (fourBit_) absolute4(p, n);
+            else absolute8(p, n);
+            p += got;
+            return got == bytes;
+        }
+        }
+    }
+
     // How many of `count` pixels from x_ lie inside the row.
     std::int32_t inside(unsigned count) const {
         return x_ < width_ ? static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_)) : 0;
