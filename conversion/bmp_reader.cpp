@@ -206,6 +206,47 @@ private:
     std::size_t end_ = 0;
 };
 
+// Short fills and copies, as most runs of a photograph are: two stores that may
+// overlap, without a call into the library. Longer ones go to memset and memcpy.
+inline void fillBytes(std::uint8_t* out, std::uint8_t value, std::size_t n) {
+    if (n >= 16) {
+        std::memset(out, value, n);
+    } else if (n >= 8) {
+        const std::uint64_t v = 0x0101010101010101ull * value;
+        std::memcpy(out, &v, 8);
+        std::memcpy(out + n - 8, &v, 8);
+    } else if (n >= 4) {
+        const std::uint32_t v = 0x01010101u * value;
+        std::memcpy(out, &v, 4);
+        std::memcpy(out + n - 4, &v, 4);
+    } else if (n > 0) {
+        out[0] = value;
+        out[n / 2] = value;
+        out[n - 1] = value;
+    }
+}
+inline void copyBytes(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(out, in, n);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, in, 8);
+        std::memcpy(&b, in + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, in, 4);
+        std::memcpy(&b, in + n - 4, 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + n - 4, &b, 4);
+    } else if (n > 0) {
+        out[0] = in[0];
+        out[n / 2] = in[n / 2];
+        out[n - 1] = in[n - 1];
+    }
+}
+
 // Decodes RLE8 and RLE4 into screen-format storage held as colour-table indices
 // (TBitmap::CreateDeviceScreenIndexed: the screen format's pixels at a quarter
 // of its memory, an eighth for RLE4, whose indices stay two a byte as the file
@@ -297,11 +338,11 @@ private:
     }
 
     void run8(unsigned count, std::uint8_t index) {
-        if (const std::int32_t n = inside(count); n > 0) std::memset(line() + x_, index, static_cast<std::size_t>(n));
+        if (const std::int32_t n = inside(count); n > 0) fillBytes(line() + x_, index, static_cast<std::size_t>(n));
         x_ += count;
     }
     void absolute8(const std::uint8_t* indices, unsigned count) {
-        if (const std::int32_t n = inside(count); n > 0) std::memcpy(line() + x_, indices, static_cast<std::size_t>(n));
+        if (const std::int32_t n = inside(count); n > 0) copyBytes(line() + x_, indices, static_cast<std::size_t>(n));
         x_ += count;
     }
 
@@ -323,7 +364,7 @@ private:
                 std::swap(even, odd);
             }
             const std::int64_t pairs = (end - x) / 2;
-            std::memset(out + (x >> 1), static_cast<int>((even << 4) | odd), static_cast<std::size_t>(pairs));
+            fillBytes(out + (x >> 1), static_cast<std::uint8_t>((even << 4) | odd), static_cast<std::size_t>(pairs));
             x += 2 * pairs;
             if (x < end) putNibble(out, x, even);
         }
@@ -334,7 +375,7 @@ private:
         if (const std::int32_t n = inside(count); n > 0) {
             std::uint8_t* out = line() + (x_ >> 1);
             if ((x_ & 1) == 0) {
-                std::memcpy(out, indices, static_cast<std::size_t>(n / 2));
+                copyBytes(out, indices, static_cast<std::size_t>(n / 2));
                 if (n & 1) putNibble(out, 2 * (n / 2), indices[n / 2] >> 4);
             } else {
                 // Every pixel moves by half a byte: k-th input half to the (k+1)-th output half.

@@ -519,6 +519,16 @@ INSTANTIATE_TEST_SUITE_P(
         RleStreamCase{"rle4_delta_and_early_end", 4, 4, 3, false,
                       RleWriter().Run(2, 0x33).Delta(1, 1).Run(1, 0x90).EndOfLine().Run(3, 0x45).bytes(),
                       {"454.", "...9", "33.."}},
+        // Fills and copies of every short length and some long ones.
+        RleStreamCase{"rle8_runs_of_many_lengths", 8, 40, 2, false,
+                      RleWriter().Run(9, 1).Run(10, 2).Run(17, 3).Absolute8({4, 5, 6, 7}).EndOfLine()
+                          .Run(1, 1).Run(2, 2).Run(3, 3).Run(4, 4).Run(5, 5).Run(6, 6).Run(7, 7).Run(8, 8)
+                          .Absolute8({9, 1, 2, 3}).EndOfBitmap().bytes(),
+                      {"1223334444555556666667777777888888889123", "1111111112222222222333333333333333334567"}},
+        RleStreamCase{"rle4_long_runs_and_copies", 4, 40, 2, false,
+                      RleWriter().Absolute4({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}).Run(7, 0x78).EndOfLine()
+                          .Run(3, 0x12).Run(17, 0x34).Run(20, 0x56).EndOfBitmap().bytes(),
+                      {"1213434343434343434356565656565656565656", "0123456789abcdef0123456789abcdef07878787"}},
         // Runs and absolute runs that start on an odd pixel, so that every pixel
         // lands in the other half of a byte than the code holds it in.
         RleStreamCase{"rle4_run_from_an_odd_pixel", 4, 8, 1, false,
