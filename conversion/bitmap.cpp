@@ -4,6 +4,8 @@
 #include "errors.h"
 #include "messages.h"
 #include "palettes.h"
+#include "row_bands.h"
+#include "two_colour_reduction.h"
 
 #include <algorithm>
 #include <bit>
@@ -383,42 +385,71 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
 
 enum class DirectTarget { Rgb555, Rgb565, Rgb24, Bgrx32 };
 
+// One pixel into the target layout; a 32-bit pixel's fourth byte is 0.
+template <DirectTarget Target>
+[[gnu::always_inline]] inline void storeDirect(std::uint8_t* out, std::int32_t x, unsigned r, unsigned g, unsigned b) {
+    if constexpr (Target == DirectTarget::Rgb555 || Target == DirectTarget::Rgb565) {
+        const unsigned v = Target == DirectTarget::Rgb555 ? ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)
+                                                          : ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+        out[2 * x] = static_cast<std::uint8_t>(v);
+        out[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+    } else if constexpr (Target == DirectTarget::Rgb24) {
+        out[3 * x] = static_cast<std::uint8_t>(b);
+        out[3 * x + 1] = static_cast<std::uint8_t>(g);
+        out[3 * x + 2] = static_cast<std::uint8_t>(r);
+    } else {
+        const std::uint32_t v = b | (g << 8) | (r << 16);
+        std::memcpy(out + 4 * x, &v, 4);
+    }
+}
+
+// A row of blue-green-red pixels `Stride` bytes apart (24-bit, and 32-bit
+// whose fourth byte carries no colour), read as they are stored.
+template <int Stride, DirectTarget Target>
+void convertStoredRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
+    for (std::int32_t x = 0; x < width; ++x, in += Stride) storeDirect<Target>(out, x, in[2], in[1], in[0]);
+}
+
+template <DirectTarget Target>
+void convertColourRow(const TColor* colors, std::uint8_t* out, std::int32_t width) {
+    for (std::int32_t x = 0; x < width; ++x) storeDirect<Target>(out, x, redOf(colors[x]), greenOf(colors[x]), blueOf(colors[x]));
+}
+
+template <DirectTarget Target>
+void copyDirectRows(const TBitmap& source, const RowDecoder& decoder, const PixelBlock& target, std::int32_t first,
+                    std::int32_t last, std::vector<TColor>& colors) {
+    const std::int32_t width = source.Width();
+    for (std::int32_t y = first; y < last; ++y) {
+        switch (decoder.kind()) {
+        case SourceKind::Rgb24: convertStoredRow<3, Target>(storedRow(source, y), target.row(y), width); break;
+        case SourceKind::Bgrx32: convertStoredRow<4, Target>(storedRow(source, y), target.row(y), width); break;
+        default:
+            decoder.row(y, colors.data());
+            convertColourRow<Target>(colors.data(), target.row(y), width);
+            break;
+        }
+    }
+}
+
+// Rows are split between threads for large pictures: each band reads the
+// source and writes its own rows of the target only.
 void copyDirect(const TBitmap& source, const PixelBlock& target, DirectTarget layout) {
     const RowDecoder decoder(source);
     const std::int32_t width = source.Width();
-    std::vector<TColor> colors(static_cast<std::size_t>(width));
-    for (std::int32_t y = 0; y < source.Height(); ++y) {
-        decoder.row(y, colors.data());
-        std::uint8_t* out = target.row(y);
-        for (std::int32_t x = 0; x < width; ++x) {
-            const TColor c = colors[x];
-            const unsigned r = redOf(c), g = greenOf(c), b = blueOf(c);
-            switch (layout) {
-            case DirectTarget::Rgb555: {
-                const unsigned v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-                out[2 * x] = static_cast<std::uint8_t>(v);
-                out[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-                break;
-            }
-            case DirectTarget::Rgb565: {
-                const unsigned v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-                out[2 * x] = static_cast<std::uint8_t>(v);
-                out[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-                break;
-            }
-            case DirectTarget::Rgb24:
-                out[3 * x] = static_cast<std::uint8_t>(b);
-                out[3 * x + 1] = static_cast<std::uint8_t>(g);
-                out[3 * x + 2] = static_cast<std::uint8_t>(r);
-                break;
-            case DirectTarget::Bgrx32:
-                out[4 * x] = static_cast<std::uint8_t>(b);
-                out[4 * x + 1] = static_cast<std::uint8_t>(g);
-                out[4 * x + 2] = static_cast<std::uint8_t>(r);
-                break;
-            }
+    const int bands = detail::ReductionThreads(std::int64_t{width} * source.Height());
+    const bool stored = decoder.kind() == SourceKind::Rgb24 || decoder.kind() == SourceKind::Bgrx32;
+    // Made before any thread starts: only this may fail.
+    std::vector<std::vector<TColor>> colors(static_cast<std::size_t>(bands),
+                                            std::vector<TColor>(stored ? 0 : static_cast<std::size_t>(width)));
+    ForEachRowBand(source.Height(), bands, [&](std::int32_t first, std::int32_t last, int band) {
+        std::vector<TColor>& buffer = colors[static_cast<std::size_t>(band)];
+        switch (layout) {
+        case DirectTarget::Rgb555: copyDirectRows<DirectTarget::Rgb555>(source, decoder, target, first, last, buffer); break;
+        case DirectTarget::Rgb565: copyDirectRows<DirectTarget::Rgb565>(source, decoder, target, first, last, buffer); break;
+        case DirectTarget::Rgb24: copyDirectRows<DirectTarget::Rgb24>(source, decoder, target, first, last, buffer); break;
+        case DirectTarget::Bgrx32: copyDirectRows<DirectTarget::Bgrx32>(source, decoder, target, first, last, buffer); break;
         }
-    }
+    });
 }
 
 bool isPixelFormat(TPixelFormat value) { return value >= pfDevice && value <= pfCustom; }
