@@ -351,32 +351,40 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
         return;
     }
     case SourceKind::Rgb24:
-        for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = storedRow(source, y);
-            writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
-                const std::uint8_t* p = in + 3 * x;
-                return match(p[2], p[1], p[0]);
-            });
-        }
-        return;
     case SourceKind::Bgrx32:
-        for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = storedRow(source, y);
-            writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
-                const std::uint8_t* p = in + 4 * x;
-                return match(p[2], p[1], p[0]);
-            });
-        }
+    case SourceKind::Fields32: {
+        // A match per pixel: rows split between threads for large pictures, each
+        // band with its own copy of the matcher (which settles its cells as it goes).
+        const int bands = detail::ReductionThreads(std::int64_t{width} * height);
+        std::vector<Match> matchers(static_cast<std::size_t>(bands), match);
+        ForEachRowBand(height, bands, [&](std::int32_t first, std::int32_t last, int band) {
+            Match& bandMatch = matchers[static_cast<std::size_t>(band)];
+            for (std::int32_t y = first; y < last; ++y) {
+                const std::uint8_t* in = storedRow(source, y);
+                switch (decoder.kind()) {
+                case SourceKind::Rgb24:
+                    writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
+                        const std::uint8_t* p = in + 3 * x;
+                        return bandMatch(p[2], p[1], p[0]);
+                    });
+                    break;
+                case SourceKind::Bgrx32:
+                    writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
+                        const std::uint8_t* p = in + 4 * x;
+                        return bandMatch(p[2], p[1], p[0]);
+                    });
+                    break;
+                default:
+                    writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
+                        const TColor c = decoder.fieldColor(load32(in + 4 * x));
+                        return bandMatch(redOf(c), greenOf(c), blueOf(c));
+                    });
+                    break;
+                }
+            }
+        });
         return;
-    case SourceKind::Fields32:
-        for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = storedRow(source, y);
-            writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
-                const TColor c = decoder.fieldColor(load32(in + 4 * x));
-                return match(redOf(c), greenOf(c), blueOf(c));
-            });
-        }
-        return;
+    }
     }
 }
 
