@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -177,6 +178,9 @@ std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vec
 // block: a code costs a few pointer steps rather than a call per byte.
 class CodedBytes {
 public:
+    // Bytes past the readable ones that data() may be read at (their values are stale).
+    static constexpr std::size_t kReadPast = 8;
+
     CodedBytes(ByteReader& reader, std::uint64_t size) : reader_(reader), left_(size) {}
 
     // Makes at least `wanted` bytes (at most a block) readable at data(), fewer
@@ -186,8 +190,8 @@ public:
             std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
             end_ -= begin_;
             begin_ = 0;
-            while (end_ < block_.size() && left_ > 0) {
-                const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size() - end_, left_));
+            while (end_ < ByteReader::kBufferSize && left_ > 0) {
+                const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(ByteReader::kBufferSize - end_, left_));
                 const std::size_t got = reader_.ReadUpTo(block_.data() + end_, room);
                 end_ += got;
                 left_ = got < room ? 0 : left_ - got;
@@ -201,7 +205,8 @@ public:
 private:
     ByteReader& reader_;
     std::uint64_t left_;
-    std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(ByteReader::kBufferSize);
+    // Filled up to kBufferSize; the bytes past it let a code's data be read 8 bytes at a time.
+    std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(ByteReader::kBufferSize + kReadPast);
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
 };
@@ -351,11 +356,35 @@ private:
         std::uint8_t& byte = out[x >> 1];
         byte = static_cast<std::uint8_t>((x & 1) ? (byte & 0xF0) | index : (byte & 0x0F) | (index << 4));
     }
+    // Most 4-bit runs are short: up to 15 pixels whose 8 bytes from x_'s byte
+    // lie within the row are written by one read-modify-write of those bytes,
+    // whatever half of a byte they start in, without a branch on it.
+    bool shortRun4(std::int32_t n) const {
+        return std::endian::native == std::endian::little && n <= 15 && (x_ >> 1) + 8 <= rowBytes4_;
+    }
+    // Swaps the halves of every byte: pixel q of 8 bytes of a 4-bit row (pixel
+    // 2k in the high half of byte k) then sits at bits 4q to 4q + 3 of the word.
+    static std::uint64_t swapHalves(std::uint64_t w) {
+        return ((w & 0x0F0F0F0F0F0F0F0Full) << 4) | ((w >> 4) & 0x0F0F0F0F0F0F0F0Full);
+    }
+    // Pixels x_ to x_ + n - 1 from `pixels`, pixel j of the run at bits 4j.
+    void blend4(std::uint64_t pixels, std::int32_t n) {
+        std::uint8_t* at = line() + (x_ >> 1);
+        const unsigned first = static_cast<unsigned>(x_ & 1);
+        const std::uint64_t mask = ((std::uint64_t{1} << (4 * n)) - 1) << (4 * first);
+        std::uint64_t row;
+        std::memcpy(&row, at, 8);
+        row = swapHalves((swapHalves(row) & ~mask) | ((pixels << (4 * first)) & mask));
+        std::memcpy(at, &row, 8);
+    }
+
     // `count` pixels alternating between two entries. From an even pixel the
     // pairs are whole bytes as the code gives them; from an odd one the first
     // pixel ends a byte and the pairs after it swap their halves.
     void run4(unsigned count, unsigned even, unsigned odd) {
-        if (const std::int32_t n = inside(count); n > 0) {
+        if (const std::int32_t n = inside(count); n > 0 && shortRun4(n)) {
+            blend4(0x0101010101010101ull * (even | (odd << 4)), n);
+        } else if (n > 0) {
             std::uint8_t* out = line();
             std::int64_t x = x_;
             const std::int64_t end = x_ + n;
@@ -372,7 +401,11 @@ private:
     }
     // `count` pixels of an absolute run, packed two a byte as in the row.
     void absolute4(const std::uint8_t* indices, unsigned count) {
-        if (const std::int32_t n = inside(count); n > 0) {
+        if (const std::int32_t n = inside(count); n > 0 && shortRun4(n)) {
+            std::uint64_t coded;
+            std::memcpy(&coded, indices, 8);   // the block has bytes to spare past a code's data
+            blend4(swapHalves(coded), n);
+        } else if (n > 0) {
             std::uint8_t* out = line() + (x_ >> 1);
             if ((x_ & 1) == 0) {
                 copyBytes(out, indices, static_cast<std::size_t>(n / 2));
@@ -394,6 +427,7 @@ private:
     const std::int32_t height_;
     const bool topDown_;
     const bool fourBit_;
+    const std::int64_t rowBytes4_ = (std::int64_t{width_} * 4 + 31) / 32 * 4;   // of a 4-bit index row
     std::int64_t x_ = 0;   // 64-bit: runs and deltas may carry it far past the edge
     std::int64_t y_ = 0;   // rows in file order
     std::int64_t lineY_ = -1;

@@ -439,7 +439,8 @@ TEST_P(BmpRle, DecodesToTheSamePixelsAsThePlainFile) {
 
 INSTANTIATE_TEST_SUITE_P(Rle, BmpRle,
                          ::testing::Values(RleCase{"rle8", 8, 37, 6}, RleCase{"rle8_wide", 8, 600, 3},
-                                           RleCase{"rle4", 4, 37, 6}, RleCase{"rle4_odd", 4, 1, 5}),
+                                           RleCase{"rle4", 4, 37, 6}, RleCase{"rle4_odd", 4, 1, 5},
+                                           RleCase{"rle4_wide", 4, 601, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Hand-made streams: the pixels each one gives, as rows of table indices from
