@@ -1,4 +1,5 @@
 #include "conversion/bitmap.h"
+#include "conversion/color_matching.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 #include "support/dib_layouts.h"
@@ -260,6 +261,39 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Values(pf15bit, pf16bit, pf24bit, pf32bit, pfDevice),
         testing::Values(7, 1025)),   // 1031 x 1025 pixels: more than a megapixel
     wholeDirectName);
+
+// Whole pictures into the 4- and 8-bit tables, large enough that the rows are
+// split between threads, each with its own matcher: every pixel takes the
+// entry of the exact rule, at the default level and another.
+class WholeTableConversion : public testing::TestWithParam<std::tuple<TPixelFormat, int>> {};
+
+TEST_P(WholeTableConversion, EveryPixelTakesTheNearestEntryOnItsSide) {
+    const auto [target, level] = GetParam();
+    const std::int32_t width = 1031, height = 1025;   // more than a megapixel
+    auto bitmap = TBitmap::CreateIndependent(width, height, layoutOf(24));
+    std::uint32_t state = 7;
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::size_t i = 0; i < static_cast<std::size_t>(width) * 3; ++i) {
+            state = state * 1664525u + 1013904223u;
+            bitmap->ScanLine(y)[i] = static_cast<std::uint8_t>(state >> 24);
+        }
+    bitmap->SetThreshold(DarkBoundary(level));
+    std::vector<std::vector<TColor>> before(height, std::vector<TColor>(width));
+    for (std::int32_t y = 0; y < height; ++y) bitmap->ReadRow(y, before[y].data());
+    bitmap->SetPixelFormat(target);
+    const std::vector<RGBQuad>& table = bitmap->Layout().colorTable;
+    const int bits = target == pf4bit ? 4 : 8;
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            const RGBQuad q = toRGBQuad(before[y][x]);
+            const std::uint8_t* row = bitmap->ScanLine(y);
+            const unsigned index = bits == 8 ? row[x] : (x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4);
+            ASSERT_EQ(index, nearestOnSide(table, q.red, q.green, q.blue, DarkBoundary(level))) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, WholeTableConversion,
+                         testing::Combine(testing::Values(pf4bit, pf8bit), testing::Values(128, 90)));
 
 // Conversions between other layouts keep the colours the pixels read.
 struct RoundTripCase {
