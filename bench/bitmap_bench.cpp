@@ -76,6 +76,11 @@ void BM_Reduce_DeviceFrom1bit(benchmark::State& state) { runSteps(state, {pf4bit
 void BM_Reduce_AllThree(benchmark::State& state) { runSteps(state, {}, {pf4bit, pf1bit, pfDevice}); }
 void BM_Convert_8bit(benchmark::State& state) { runSteps(state, {}, {pf8bit}); }
 void BM_Convert_1bitFrom24bit(benchmark::State& state) { runSteps(state, {}, {pf1bit}); }
+// The rest of the depth menu from the same 24-bit picture.
+void BM_Convert_15bit(benchmark::State& state) { runSteps(state, {}, {pf15bit}); }
+void BM_Convert_16bit(benchmark::State& state) { runSteps(state, {}, {pf16bit}); }
+void BM_Convert_32bit(benchmark::State& state) { runSteps(state, {}, {pf32bit}); }
+void BM_Convert_Device(benchmark::State& state) { runSteps(state, {}, {pfDevice}); }
 
 void BM_Floor_Memcpy(benchmark::State& state) {
     const std::vector<std::uint8_t>& source = picture24();
@@ -136,6 +141,10 @@ BENCHMARK(BM_Reduce_DeviceFrom1bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reduce_AllThree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_8bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_1bitFrom24bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert_15bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert_16bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert_32bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert_Device)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarine

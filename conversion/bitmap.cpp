@@ -4,6 +4,8 @@
 #include "errors.h"
 #include "messages.h"
 #include "palettes.h"
+#include "row_bands.h"
+#include "two_colour_reduction.h"
 
 #include <algorithm>
 #include <bit>
@@ -164,7 +166,7 @@ public:
         case TBitmap::Storage::DeviceScreen:
             if (bitmap.HoldsScreenIndices()) {
                 kind_ = SourceKind::Indexed;
-                bits_ = 8;
+                bits_ = bitmap.ScreenIndexBits();
                 for (std::size_t i = 0; i < 256; ++i) colors_[i] = toTColor(bitmap.ScreenColours()[i]);
             } else {
                 kind_ = SourceKind::Bgrx32;
@@ -349,32 +351,40 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
         return;
     }
     case SourceKind::Rgb24:
-        for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = storedRow(source, y);
-            writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
-                const std::uint8_t* p = in + 3 * x;
-                return match(p[2], p[1], p[0]);
-            });
-        }
-        return;
     case SourceKind::Bgrx32:
-        for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = storedRow(source, y);
-            writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
-                const std::uint8_t* p = in + 4 * x;
-                return match(p[2], p[1], p[0]);
-            });
-        }
+    case SourceKind::Fields32: {
+        // A match per pixel: rows split between threads for large pictures, each
+        // band with its own copy of the matcher (which settles its cells as it goes).
+        const int bands = detail::ReductionThreads(std::int64_t{width} * height);
+        std::vector<Match> matchers(static_cast<std::size_t>(bands), match);
+        ForEachRowBand(height, bands, [&](std::int32_t first, std::int32_t last, int band) {
+            Match& bandMatch = matchers[static_cast<std::size_t>(band)];
+            for (std::int32_t y = first; y < last; ++y) {
+                const std::uint8_t* in = storedRow(source, y);
+                switch (decoder.kind()) {
+                case SourceKind::Rgb24:
+                    writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
+                        const std::uint8_t* p = in + 3 * x;
+                        return bandMatch(p[2], p[1], p[0]);
+                    });
+                    break;
+                case SourceKind::Bgrx32:
+                    writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
+                        const std::uint8_t* p = in + 4 * x;
+                        return bandMatch(p[2], p[1], p[0]);
+                    });
+                    break;
+                default:
+                    writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
+                        const TColor c = decoder.fieldColor(load32(in + 4 * x));
+                        return bandMatch(redOf(c), greenOf(c), blueOf(c));
+                    });
+                    break;
+                }
+            }
+        });
         return;
-    case SourceKind::Fields32:
-        for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* in = storedRow(source, y);
-            writeIndexRow(targetBits, target.row(y), width, [&](std::int32_t x) {
-                const TColor c = decoder.fieldColor(load32(in + 4 * x));
-                return match(redOf(c), greenOf(c), blueOf(c));
-            });
-        }
-        return;
+    }
     }
 }
 
@@ -383,42 +393,71 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
 
 enum class DirectTarget { Rgb555, Rgb565, Rgb24, Bgrx32 };
 
+// One pixel into the target layout; a 32-bit pixel's fourth byte is 0.
+template <DirectTarget Target>
+[[gnu::always_inline]] inline void storeDirect(std::uint8_t* out, std::int32_t x, unsigned r, unsigned g, unsigned b) {
+    if constexpr (Target == DirectTarget::Rgb555 || Target == DirectTarget::Rgb565) {
+        const unsigned v = Target == DirectTarget::Rgb555 ? ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)
+                                                          : ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+        out[2 * x] = static_cast<std::uint8_t>(v);
+        out[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+    } else if constexpr (Target == DirectTarget::Rgb24) {
+        out[3 * x] = static_cast<std::uint8_t>(b);
+        out[3 * x + 1] = static_cast<std::uint8_t>(g);
+        out[3 * x + 2] = static_cast<std::uint8_t>(r);
+    } else {
+        const std::uint32_t v = b | (g << 8) | (r << 16);
+        std::memcpy(out + 4 * x, &v, 4);
+    }
+}
+
+// A row of blue-green-red pixels `Stride` bytes apart (24-bit, and 32-bit
+// whose fourth byte carries no colour), read as they are stored.
+template <int Stride, DirectTarget Target>
+void convertStoredRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
+    for (std::int32_t x = 0; x < width; ++x, in += Stride) storeDirect<Target>(out, x, in[2], in[1], in[0]);
+}
+
+template <DirectTarget Target>
+void convertColourRow(const TColor* colors, std::uint8_t* out, std::int32_t width) {
+    for (std::int32_t x = 0; x < width; ++x) storeDirect<Target>(out, x, redOf(colors[x]), greenOf(colors[x]), blueOf(colors[x]));
+}
+
+template <DirectTarget Target>
+void copyDirectRows(const TBitmap& source, const RowDecoder& decoder, const PixelBlock& target, std::int32_t first,
+                    std::int32_t last, std::vector<TColor>& colors) {
+    const std::int32_t width = source.Width();
+    for (std::int32_t y = first; y < last; ++y) {
+        switch (decoder.kind()) {
+        case SourceKind::Rgb24: convertStoredRow<3, Target>(storedRow(source, y), target.row(y), width); break;
+        case SourceKind::Bgrx32: convertStoredRow<4, Target>(storedRow(source, y), target.row(y), width); break;
+        default:
+            decoder.row(y, colors.data());
+            convertColourRow<Target>(colors.data(), target.row(y), width);
+            break;
+        }
+    }
+}
+
+// Rows are split between threads for large pictures: each band reads the
+// source and writes its own rows of the target only.
 void copyDirect(const TBitmap& source, const PixelBlock& target, DirectTarget layout) {
     const RowDecoder decoder(source);
     const std::int32_t width = source.Width();
-    std::vector<TColor> colors(static_cast<std::size_t>(width));
-    for (std::int32_t y = 0; y < source.Height(); ++y) {
-        decoder.row(y, colors.data());
-        std::uint8_t* out = target.row(y);
-        for (std::int32_t x = 0; x < width; ++x) {
-            const TColor c = colors[x];
-            const unsigned r = redOf(c), g = greenOf(c), b = blueOf(c);
-            switch (layout) {
-            case DirectTarget::Rgb555: {
-                const unsigned v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-                out[2 * x] = static_cast<std::uint8_t>(v);
-                out[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-                break;
-            }
-            case DirectTarget::Rgb565: {
-                const unsigned v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-                out[2 * x] = static_cast<std::uint8_t>(v);
-                out[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-                break;
-            }
-            case DirectTarget::Rgb24:
-                out[3 * x] = static_cast<std::uint8_t>(b);
-                out[3 * x + 1] = static_cast<std::uint8_t>(g);
-                out[3 * x + 2] = static_cast<std::uint8_t>(r);
-                break;
-            case DirectTarget::Bgrx32:
-                out[4 * x] = static_cast<std::uint8_t>(b);
-                out[4 * x + 1] = static_cast<std::uint8_t>(g);
-                out[4 * x + 2] = static_cast<std::uint8_t>(r);
-                break;
-            }
+    const int bands = detail::ReductionThreads(std::int64_t{width} * source.Height());
+    const bool stored = decoder.kind() == SourceKind::Rgb24 || decoder.kind() == SourceKind::Bgrx32;
+    // Made before any thread starts: only this may fail.
+    std::vector<std::vector<TColor>> colors(static_cast<std::size_t>(bands),
+                                            std::vector<TColor>(stored ? 0 : static_cast<std::size_t>(width)));
+    ForEachRowBand(source.Height(), bands, [&](std::int32_t first, std::int32_t last, int band) {
+        std::vector<TColor>& buffer = colors[static_cast<std::size_t>(band)];
+        switch (layout) {
+        case DirectTarget::Rgb555: copyDirectRows<DirectTarget::Rgb555>(source, decoder, target, first, last, buffer); break;
+        case DirectTarget::Rgb565: copyDirectRows<DirectTarget::Rgb565>(source, decoder, target, first, last, buffer); break;
+        case DirectTarget::Rgb24: copyDirectRows<DirectTarget::Rgb24>(source, decoder, target, first, last, buffer); break;
+        case DirectTarget::Bgrx32: copyDirectRows<DirectTarget::Bgrx32>(source, decoder, target, first, last, buffer); break;
         }
-    }
+    });
 }
 
 bool isPixelFormat(TPixelFormat value) { return value >= pfDevice && value <= pfCustom; }
@@ -471,16 +510,18 @@ std::unique_ptr<TBitmap> TBitmap::CreateDeviceScreen(std::int32_t width, std::in
 }
 
 std::unique_ptr<TBitmap> TBitmap::CreateDeviceScreenIndexed(std::int32_t width, std::int32_t height,
-                                                            const std::vector<RGBQuad>& colours) {
+                                                            const std::vector<RGBQuad>& colours, int indexBits) {
+    if (indexBits != 8 && indexBits != 4) throw Error(messages::kBitmapImageNotValid);
     // The limits are those of the 32-bit storage it stands for.
     PixelBlock::check(width, height, 32);
-    PixelBlock block(width, height, 8, messages::kBitmapImageNotValid);
+    PixelBlock block(width, height, indexBits, messages::kBitmapImageNotValid);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->width_ = width;
     bitmap->height_ = height;
     bitmap->storage_ = Storage::DeviceScreen;
     bitmap->rowBytes_ = static_cast<std::size_t>(width) * 4;
     bitmap->indexRowBytes_ = block.rowBytes();
+    bitmap->screenIndexBits_ = indexBits;
     bitmap->screenColours_.assign(256, RGBQuad{});
     std::copy_n(colours.begin(), std::min<std::size_t>(colours.size(), 256), bitmap->screenColours_.begin());
     bitmap->pixels_.reset(block.release());
@@ -561,11 +602,16 @@ void TBitmap::expandScreenIndices() const noexcept {
     for (std::int32_t y = 0; y < height_; ++y) {
         const std::uint8_t* in = pixels_.get() + static_cast<std::size_t>(y) * indexRowBytes_;
         std::uint8_t* out = rows + static_cast<std::size_t>(y) * rowBytes_;
-        for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colours[in[x]], 4);
+        if (screenIndexBits_ == 4) {
+            for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colours[indexAt(in, x, 4)], 4);
+        } else {
+            for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colours[in[x]], 4);
+        }
     }
     pixels_.reset(rows);
     screenColours_.clear();
     indexRowBytes_ = 0;
+    screenIndexBits_ = 0;
 }
 
 void TBitmap::SetPalette(std::vector<RGBQuad> palette) {
@@ -576,7 +622,7 @@ void TBitmap::SetPalette(std::vector<RGBQuad> palette) {
 // An empty bitmap reads -1 everywhere, (0, 0) included: it has no pixel to read.
 TColor TBitmap::pixelAt(std::int32_t x, std::int32_t y) const noexcept {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || !pixels_) return kNoColor;
-    if (HoldsScreenIndices()) return toTColor(screenColours_[ScreenIndexRow(y)[x]]);
+    if (HoldsScreenIndices()) return toTColor(screenColours_[indexAt(ScreenIndexRow(y), x, screenIndexBits_)]);
     const std::uint8_t* row = ScanLine(y);
     switch (storage_) {
     case Storage::Empty: return kNoColor;
@@ -720,6 +766,7 @@ void TBitmap::TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQ
     pixels_ = std::move(from.pixels_);
     screenColours_ = std::exchange(from.screenColours_, {});
     indexRowBytes_ = std::exchange(from.indexRowBytes_, 0);
+    screenIndexBits_ = std::exchange(from.screenIndexBits_, 0);
     from.width_ = 0;
     from.height_ = 0;
     for (int i = 0; i < notices; ++i) Notify();

@@ -62,12 +62,15 @@ public:
     static std::unique_ptr<TBitmap> CreateDeviceScreen(std::int32_t width, std::int32_t height);
     static std::unique_ptr<TBitmap> CreateDeviceMonochrome(std::int32_t width, std::int32_t height);
     // Screen-format storage kept as one index a pixel into `colours` (at most
-    // 256; indices past them read black), a quarter of the memory: what a
-    // run-length file decodes to. It reads as the screen format in every way
-    // (pixel reads, conversions, RowBytes); ScanLine makes the 32-bit rows the
-    // first time it is asked for one. Indices start at 0.
+    // 256; indices past them read black): what a run-length file decodes to.
+    // Indices take `indexBits`, 8 (a quarter of the memory) or 4 (an eighth;
+    // two a byte, the left pixel in the high half, as a 4-bit row packs them).
+    // It reads as the screen format in every way (pixel reads, conversions,
+    // RowBytes); ScanLine makes the 32-bit rows the first time it is asked for
+    // one. Indices start at 0.
     static std::unique_ptr<TBitmap> CreateDeviceScreenIndexed(std::int32_t width, std::int32_t height,
-                                                              const std::vector<RGBQuad>& colours);
+                                                              const std::vector<RGBQuad>& colours,
+                                                              int indexBits = 8);
 
     std::int32_t Width() const noexcept { return width_; }
     std::int32_t Height() const noexcept { return height_; }
@@ -96,6 +99,8 @@ public:
 
     // Screen-format storage still held as indices (CreateDeviceScreenIndexed).
     bool HoldsScreenIndices() const noexcept { return !screenColours_.empty(); }
+    // Bits an index takes (8 or 4); 0 unless HoldsScreenIndices().
+    int ScreenIndexBits() const noexcept { return screenIndexBits_; }
     // Its row y of indices, and the colour of each index; nullptr unless HoldsScreenIndices().
     std::uint8_t* ScreenIndexRow(std::int32_t y) noexcept;
     const std::uint8_t* ScreenIndexRow(std::int32_t y) const noexcept;
@@ -150,8 +155,9 @@ private:
     mutable std::unique_ptr<std::uint8_t, FreeDeleter> pixels_;
     mutable std::vector<RGBQuad> screenColours_;   // 256 entries while pixels_ holds screen indices
     mutable std::size_t indexRowBytes_ = 0;
+    mutable int screenIndexBits_ = 0;
     void expandScreenIndices() const noexcept;
-    void dropScreenIndices() noexcept { screenColours_.clear(); indexRowBytes_ = 0; }
+    void dropScreenIndices() noexcept { screenColours_.clear(); indexRowBytes_ = 0; screenIndexBits_ = 0; }
     std::optional<std::vector<RGBQuad>> palette_;
     DarkBoundary threshold_;
     bool paletteRuleTried_ = false;

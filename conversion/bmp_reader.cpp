@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -173,47 +174,88 @@ std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vec
 
 // The coded bytes of a run-length file, no more than its data size says and no
 // more than the file holds. They are fetched a block at a time (nothing reads
-// the file after the pixel data), so that a code costs a buffer read rather than
-// a call into the byte reader.
+// the file after the pixel data), and the decoder reads codes straight from the
+// block: a code costs a few pointer steps rather than a call per byte.
 class CodedBytes {
 public:
+    // Bytes past the readable ones that data() may be read at (their values are stale).
+    static constexpr std::size_t kReadPast = 8;
+
     CodedBytes(ByteReader& reader, std::uint64_t size) : reader_(reader), left_(size) {}
-    bool next(std::uint8_t& byte) {
-        if (begin_ == end_ && !refill()) return false;
-        byte = block_[begin_++];
-        return true;
-    }
-    std::size_t take(std::uint8_t* out, std::size_t size) {
-        std::size_t got = 0;
-        while (got < size && (begin_ < end_ || refill())) {
-            const std::size_t n = std::min(size - got, end_ - begin_);
-            std::memcpy(out + got, block_.data() + begin_, n);
-            begin_ += n;
-            got += n;
+
+    // Makes at least `wanted` bytes (at most a block) readable at data(), fewer
+    // only where the coded data ends; returns how many are readable.
+    std::size_t ensure(std::size_t wanted) {
+        if (end_ - begin_ < wanted && left_ > 0) {
+            std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+            end_ -= begin_;
+            begin_ = 0;
+            while (end_ < ByteReader::kBufferSize && left_ > 0) {
+                const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(ByteReader::kBufferSize - end_, left_));
+                const std::size_t got = reader_.ReadUpTo(block_.data() + end_, room);
+                end_ += got;
+                left_ = got < room ? 0 : left_ - got;
+            }
         }
-        return got;
+        return end_ - begin_;
     }
+    const std::uint8_t* data() const { return block_.data() + begin_; }
+    void consume(std::size_t n) { begin_ += n; }
 
 private:
-    bool refill() {
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), left_));
-        const std::size_t got = wanted == 0 ? 0 : reader_.ReadUpTo(block_.data(), wanted);
-        left_ = got < wanted ? 0 : left_ - got;
-        begin_ = 0;
-        end_ = got;
-        return got > 0;
-    }
-
     ByteReader& reader_;
     std::uint64_t left_;
-    std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(ByteReader::kBufferSize);
+    // Filled up to kBufferSize; the bytes past it let a code's data be read 8 bytes at a time.
+    std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(ByteReader::kBufferSize + kReadPast);
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
 };
 
+// Short fills and copies, as most runs of a photograph are: two stores that may
+// overlap, without a call into the library. Longer ones go to memset and memcpy.
+inline void fillBytes(std::uint8_t* out, std::uint8_t value, std::size_t n) {
+    if (n >= 16) {
+        std::memset(out, value, n);
+    } else if (n >= 8) {
+        const std::uint64_t v = 0x0101010101010101ull * value;
+        std::memcpy(out, &v, 8);
+        std::memcpy(out + n - 8, &v, 8);
+    } else if (n >= 4) {
+        const std::uint32_t v = 0x01010101u * value;
+        std::memcpy(out, &v, 4);
+        std::memcpy(out + n - 4, &v, 4);
+    } else if (n > 0) {
+        out[0] = value;
+        out[n / 2] = value;
+        out[n - 1] = value;
+    }
+}
+inline void copyBytes(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(out, in, n);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, in, 8);
+        std::memcpy(&b, in + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, in, 4);
+        std::memcpy(&b, in + n - 4, 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + n - 4, &b, 4);
+    } else if (n > 0) {
+        out[0] = in[0];
+        out[n / 2] = in[n / 2];
+        out[n - 1] = in[n - 1];
+    }
+}
+
 // Decodes RLE8 and RLE4 into screen-format storage held as colour-table indices
 // (TBitmap::CreateDeviceScreenIndexed: the screen format's pixels at a quarter
-// of its memory). Runs that go past the right edge are cut there; anything that
+// of its memory, an eighth for RLE4, whose indices stay two a byte as the file
+// codes them). Runs that go past the right edge are cut there; anything that
 // moves below the last row ends the picture. Pixels the data never reaches
 // (skipped by a delta or an early end of line, or after the data ends early)
 // keep index 0, colour-table entry 0, the colour of a 0 byte in a plain file.
@@ -225,61 +267,68 @@ public:
           fourBit_(h.compression == kRle4) {}
 
     void decode(CodedBytes& in) {
-        std::uint8_t first = 0;
-        std::uint8_t second = 0;
-        std::array<std::uint8_t, 256> literal;
-        while (y_ < height_ && in.next(first) && in.next(second)) {
-            if (first > 0) {                       // encoded run
-                if (fourBit_) run(first, second >> 4, second & 0x0F);
-                else run(first, second, second);
-                continue;
-            }
-            switch (second) {
-            case 0:                                // end of line
-                x_ = 0;
-                ++y_;
-                break;
-            case 1:                                // end of bitmap
-                return;
-            case 2: {                              // delta: right, then down (away from the first row)
-                std::uint8_t dx = 0;
-                std::uint8_t dy = 0;
-                if (!in.next(dx) || !in.next(dy)) return;
-                x_ += dx;
-                y_ += dy;
-                break;
-            }
-            default: {                             // absolute run, padded to a 16-bit word
-                const unsigned count = second;
-                std::size_t bytes = fourBit_ ? (count + 1) / 2 : count;
-                bytes += bytes % 2;
-                const std::size_t got = in.take(literal.data(), bytes);
-                const unsigned available = static_cast<unsigned>(fourBit_ ? got * 2 : got);
-                absolute(literal.data(), std::min(count, available));
-                if (got < bytes) return;
-            }
-            }
+        for (;;) {
+            const std::size_t readable = in.ensure(kLongestCode);
+            const std::uint8_t* const begin = in.data();
+            const std::uint8_t* const end = begin + readable;
+            // Fewer than a longest code readable: these are the data's last bytes.
+            const bool last = readable < kLongestCode;
+            const std::uint8_t* p = begin;
+            bool more = true;
+            while (more && y_ < height_ && (last || static_cast<std::size_t>(end - p) >= kLongestCode))
+                more = step(p, end);
+            in.consume(static_cast<std::size_t>(p - begin));
+            if (!more || last || y_ >= height_) return;
         }
     }
 
 private:
-    // `count` pixels alternating between two table entries, cut at the right edge.
-    void run(unsigned count, unsigned even, unsigned odd) {
-        if (x_ < width_) {
-            const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
-            std::uint8_t* out = line() + x_;
-            if (even == odd) {
-                std::memset(out, static_cast<int>(even), static_cast<std::size_t>(n));
-            } else {
-                std::int32_t k = 0;
-                for (; k + 2 <= n; k += 2) {
-                    out[k] = static_cast<std::uint8_t>(even);
-                    out[k + 1] = static_cast<std::uint8_t>(odd);
-                }
-                if (k < n) out[k] = static_cast<std::uint8_t>(even);
-            }
+    // An absolute run of 255 8-bit pixels: two code bytes and 256 data bytes.
+    static constexpr std::size_t kLongestCode = 2 + 256;
+
+    // Decodes the code at `p` and moves past it. False when the picture ends
+    // there: an end-of-bitmap code, or the data ends inside the code.
+    bool step(const std::uint8_t*& p, const std::uint8_t* end) {
+        if (end - p < 2) return false;
+        const std::uint8_t first = p[0];
+        const std::uint8_t second = p[1];
+        p += 2;
+        if (first > 0) {                           // encoded run
+            if (fourBit_) run4(first, second >> 4, second & 0x0F);
+            else run8(first, second);
+            return true;
         }
-        x_ += count;
+        switch (second) {
+        case 0:                                    // end of line
+            x_ = 0;
+            ++y_;
+            return true;
+        case 1:                                    // end of bitmap
+            return false;
+        case 2:                                    // delta: right, then down (away from the first row)
+            if (end - p < 2) return false;
+            x_ += p[0];
+            y_ += p[1];
+            p += 2;
+            return true;
+        default: {                                 // absolute run, padded to a 16-bit word
+            const unsigned count = second;
+            std::size_t bytes = fourBit_ ? (count + 1) / 2 : count;
+            bytes += bytes % 2;
+            const std::size_t got = std::min(bytes, static_cast<std::size_t>(end - p));
+            const unsigned available = static_cast<unsigned>(fourBit_ ? got * 2 : got);
+            const unsigned n = std::min(count, available);
+            if (fourBit_) absolute4(p, n);
+            else absolute8(p, n);
+            p += got;
+            return got == bytes;
+        }
+        }
+    }
+
+    // How many of `count` pixels from x_ lie inside the row.
+    std::int32_t inside(unsigned count) const {
+        return x_ < width_ ? static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_)) : 0;
     }
     std::int32_t row() const {
         return topDown_ ? static_cast<std::int32_t>(y_) : height_ - 1 - static_cast<std::int32_t>(y_);
@@ -292,20 +341,82 @@ private:
         }
         return line_;
     }
-    // `count` pixels of an absolute run, cut at the right edge.
-    void absolute(const std::uint8_t* indices, unsigned count) {
-        if (x_ < width_) {
-            const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_));
-            std::uint8_t* out = line() + x_;
-            if (fourBit_) {
-                std::int32_t k = 0;
-                for (; k + 2 <= n; k += 2) {
-                    out[k] = static_cast<std::uint8_t>(indices[k / 2] >> 4);
-                    out[k + 1] = static_cast<std::uint8_t>(indices[k / 2] & 0x0F);
-                }
-                if (k < n) out[k] = static_cast<std::uint8_t>(indices[k / 2] >> 4);
+
+    void run8(unsigned count, std::uint8_t index) {
+        if (const std::int32_t n = inside(count); n > 0) fillBytes(line() + x_, index, static_cast<std::size_t>(n));
+        x_ += count;
+    }
+    void absolute8(const std::uint8_t* indices, unsigned count) {
+        if (const std::int32_t n = inside(count); n > 0) copyBytes(line() + x_, indices, static_cast<std::size_t>(n));
+        x_ += count;
+    }
+
+    // Pixel x of a 4-bit row: the high half of byte x / 2 for an even x, the low half for an odd one.
+    static void putNibble(std::uint8_t* out, std::int64_t x, unsigned index) {
+        std::uint8_t& byte = out[x >> 1];
+        byte = static_cast<std::uint8_t>((x & 1) ? (byte & 0xF0) | index : (byte & 0x0F) | (index << 4));
+    }
+    // Most 4-bit runs are short: up to 15 pixels whose 8 bytes from x_'s byte
+    // lie within the row are written by one read-modify-write of those bytes,
+    // whatever half of a byte they start in, without a branch on it.
+    bool shortRun4(std::int32_t n) const {
+        return std::endian::native == std::endian::little && n <= 15 && (x_ >> 1) + 8 <= rowBytes4_;
+    }
+    // Swaps the halves of every byte: pixel q of 8 bytes of a 4-bit row (pixel
+    // 2k in the high half of byte k) then sits at bits 4q to 4q + 3 of the word.
+    static std::uint64_t swapHalves(std::uint64_t w) {
+        return ((w & 0x0F0F0F0F0F0F0F0Full) << 4) | ((w >> 4) & 0x0F0F0F0F0F0F0F0Full);
+    }
+    // Pixels x_ to x_ + n - 1 from `pixels`, pixel j of the run at bits 4j.
+    void blend4(std::uint64_t pixels, std::int32_t n) {
+        std::uint8_t* at = line() + (x_ >> 1);
+        const unsigned first = static_cast<unsigned>(x_ & 1);
+        const std::uint64_t mask = ((std::uint64_t{1} << (4 * n)) - 1) << (4 * first);
+        std::uint64_t row;
+        std::memcpy(&row, at, 8);
+        row = swapHalves((swapHalves(row) & ~mask) | ((pixels << (4 * first)) & mask));
+        std::memcpy(at, &row, 8);
+    }
+
+    // `count` pixels alternating between two entries. From an even pixel the
+    // pairs are whole bytes as the code gives them; from an odd one the first
+    // pixel ends a byte and the pairs after it swap their halves.
+    void run4(unsigned count, unsigned even, unsigned odd) {
+        if (const std::int32_t n = inside(count); n > 0 && shortRun4(n)) {
+            blend4(0x0101010101010101ull * (even | (odd << 4)), n);
+        } else if (n > 0) {
+            std::uint8_t* out = line();
+            std::int64_t x = x_;
+            const std::int64_t end = x_ + n;
+            if (x & 1) {
+                putNibble(out, x++, even);
+                std::swap(even, odd);
+            }
+            const std::int64_t pairs = (end - x) / 2;
+            fillBytes(out + (x >> 1), static_cast<std::uint8_t>((even << 4) | odd), static_cast<std::size_t>(pairs));
+            x += 2 * pairs;
+            if (x < end) putNibble(out, x, even);
+        }
+        x_ += count;
+    }
+    // `count` pixels of an absolute run, packed two a byte as in the row.
+    void absolute4(const std::uint8_t* indices, unsigned count) {
+        if (const std::int32_t n = inside(count); n > 0 && shortRun4(n)) {
+            std::uint64_t coded;
+            std::memcpy(&coded, indices, 8);   // the block has bytes to spare past a code's data
+            blend4(swapHalves(coded), n);
+        } else if (n > 0) {
+            std::uint8_t* out = line() + (x_ >> 1);
+            if ((x_ & 1) == 0) {
+                copyBytes(out, indices, static_cast<std::size_t>(n / 2));
+                if (n & 1) putNibble(out, 2 * (n / 2), indices[n / 2] >> 4);
             } else {
-                std::memcpy(out, indices, static_cast<std::size_t>(n));
+                // Every pixel moves by half a byte: k-th input half to the (k+1)-th output half.
+                putNibble(out, 1, indices[0] >> 4);
+                const std::int32_t rest = n - 1;
+                for (std::int32_t j = 0; j < rest / 2; ++j)
+                    out[1 + j] = static_cast<std::uint8_t>((indices[j] << 4) | (indices[j + 1] >> 4));
+                if (rest & 1) putNibble(out, 2 + 2 * (rest / 2), indices[rest / 2] & 0x0F);
             }
         }
         x_ += count;
@@ -316,6 +427,7 @@ private:
     const std::int32_t height_;
     const bool topDown_;
     const bool fourBit_;
+    const std::int64_t rowBytes4_ = (std::int64_t{width_} * 4 + 31) / 32 * 4;   // of a 4-bit index row
     std::int64_t x_ = 0;   // 64-bit: runs and deltas may carry it far past the edge
     std::int64_t y_ = 0;   // rows in file order
     std::int64_t lineY_ = -1;
@@ -328,7 +440,8 @@ private:
 // files; refusing them would refuse pictures that other readers show.
 std::unique_ptr<TBitmap> readRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
     auto bitmap = TBitmap::CreateDeviceScreenIndexed(static_cast<std::int32_t>(h.width),
-                                                     static_cast<std::int32_t>(h.height()), table);
+                                                     static_cast<std::int32_t>(h.height()), table,
+                                                     h.compression == kRle4 ? 4 : 8);
     CodedBytes coded(reader, pixelDataSize(h));
     RleDecoder(*bitmap, h).decode(coded);
     bitmap->SetPalette(std::move(table));

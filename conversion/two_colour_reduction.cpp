@@ -186,13 +186,19 @@ bool isLight(TColor c, int lightFrom) {
     return lumaTimes1000(q.red, q.green, q.blue) >= lightFrom;
 }
 
+// The light bits of the two 4-bit pixels of each byte, from those of the entries.
+void fillPairs(SourcePlan& plan) {
+    for (unsigned b = 0; b < 256; ++b) plan.pairs[b] = static_cast<std::uint8_t>((plan.light[b >> 4] << 1) | plan.light[b & 15]);
+}
+
 SourcePlan planFor(const TBitmap& bitmap) {
     SourcePlan plan;
     plan.lightFrom = bitmap.Threshold().LightFrom();
     if (bitmap.HoldsScreenIndices()) {
-        // Screen-format pixels still held as indices read like an 8-bit table.
-        plan.kind = Source::Indexed8;
+        // Screen-format pixels still held as indices read like an 8- or 4-bit table.
+        plan.kind = bitmap.ScreenIndexBits() == 4 ? Source::Indexed4 : Source::Indexed8;
         for (unsigned i = 0; i < 256; ++i) plan.light[i] = isLight(toTColor(bitmap.ScreenColours()[i]), plan.lightFrom);
+        fillPairs(plan);
         return plan;
     }
     if (bitmap.StorageKind() == TBitmap::Storage::DeviceScreen) {
@@ -227,7 +233,7 @@ SourcePlan planFor(const TBitmap& bitmap) {
     plan.kind = layout.bitCount == 8 ? Source::Indexed8 : layout.bitCount == 4 ? Source::Indexed4 : Source::Indexed1;
     for (unsigned i = 0; i < 256; ++i)
         plan.light[i] = isLight(i < layout.colorTable.size() ? toTColor(layout.colorTable[i]) : kBlack, plan.lightFrom);
-    for (unsigned b = 0; b < 256; ++b) plan.pairs[b] = static_cast<std::uint8_t>((plan.light[b >> 4] << 1) | plan.light[b & 15]);
+    fillPairs(plan);
     return plan;
 }
 
@@ -383,7 +389,7 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
         packRows(bitmap, plan, *monochrome, 0, height, colours);
     }
 
-    if (plan.kind == Source::Indexed4) {
+    if (bitmap.PixelFormat() == pf4bit) {
         // pf4bit changes nothing. pf1bit takes the pixel's side to the darker or
         // the lighter of its two colours, and pfDevice makes black of the darker:
         // black exactly on the dark side again, whatever the two colours. But

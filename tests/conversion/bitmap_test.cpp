@@ -380,23 +380,34 @@ struct ScreenIndexPair {
     std::unique_ptr<TBitmap> plain;
 };
 
-// 37 x 5 pixels through a 200-colour table (indices 200..255 read black),
-// with a threshold level other than the default on both.
-ScreenIndexPair MakeScreenIndexPair() {
+// 37 x 5 pixels (an odd width: the last 4-bit index shares its byte with
+// padding) through a table shorter than the indices reach (200 of 256
+// colours, or 12 of 16; indices past it read black), with a threshold level
+// other than the default on both.
+ScreenIndexPair MakeScreenIndexPair(int indexBits) {
     std::mt19937 random(77);
-    std::vector<RGBQuad> colours(200);
+    std::vector<RGBQuad> colours(indexBits == 8 ? 200 : 12);
     for (RGBQuad& q : colours) q = toRGBQuad(static_cast<TColor>(random() & 0xFFFFFF));
-    ScreenIndexPair pair{TBitmap::CreateDeviceScreenIndexed(37, 5, colours), TBitmap::CreateDeviceScreen(37, 5)};
-    for (std::int32_t y = 0; y < 5; ++y)
+    ScreenIndexPair pair{TBitmap::CreateDeviceScreenIndexed(37, 5, colours, indexBits), TBitmap::CreateDeviceScreen(37, 5)};
+    for (std::int32_t y = 0; y < 5; ++y) {
+        std::uint8_t* indices = pair.indexed->ScreenIndexRow(y);
+        // Random padding bits after a 4-bit row's last index: no read may take them for a pixel.
+        if (indexBits == 4) indices[18] = static_cast<std::uint8_t>(random());
         for (std::int32_t x = 0; x < 37; ++x) {
-            const auto index = static_cast<std::uint8_t>(random());
-            pair.indexed->ScreenIndexRow(y)[x] = index;
+            const auto index = static_cast<std::uint8_t>(random() % (1u << indexBits));
+            if (indexBits == 8) {
+                indices[x] = index;
+            } else {
+                std::uint8_t& byte = indices[x / 2];
+                byte = static_cast<std::uint8_t>(x % 2 ? (byte & 0xF0) | index : (byte & 0x0F) | (index << 4));
+            }
             const RGBQuad q = index < colours.size() ? colours[index] : RGBQuad{};
             std::uint8_t* p = pair.plain->ScanLine(y) + 4 * x;
             p[0] = q.blue;
             p[1] = q.green;
             p[2] = q.red;
         }
+    }
     pair.indexed->SetThreshold(DarkBoundary(90));
     pair.plain->SetThreshold(DarkBoundary(90));
     return pair;
@@ -416,10 +427,13 @@ void ExpectSameStorage(const TBitmap& expected, const TBitmap& actual) {
     }
 }
 
-TEST(ScreenIndices, ReadLikeTheScreenFormat) {
-    ScreenIndexPair pair = MakeScreenIndexPair();
+class ScreenIndices : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScreenIndices, ReadLikeTheScreenFormat) {
+    ScreenIndexPair pair = MakeScreenIndexPair(GetParam());
     TBitmap& indexed = *pair.indexed;
     EXPECT_TRUE(indexed.HoldsScreenIndices());
+    EXPECT_EQ(indexed.ScreenIndexBits(), GetParam());
     EXPECT_EQ(indexed.StorageKind(), TBitmap::Storage::DeviceScreen);
     EXPECT_EQ(indexed.PixelFormat(), pfDevice);
     EXPECT_EQ(indexed.BitCount(), 32);
@@ -435,27 +449,38 @@ TEST(ScreenIndices, ReadLikeTheScreenFormat) {
     // ScanLine makes them, once, with the same bytes as the screen format.
     ExpectSameStorage(*pair.plain, indexed);
     EXPECT_FALSE(indexed.HoldsScreenIndices());
+    EXPECT_EQ(indexed.ScreenIndexBits(), 0);
     EXPECT_EQ(indexed.ScreenIndexRow(0), nullptr);
 }
 
-class ScreenIndicesConversion : public ::testing::TestWithParam<TPixelFormat> {};
+INSTANTIATE_TEST_SUITE_P(IndexBits, ScreenIndices, ::testing::Values(8, 4));
+
+TEST(ScreenIndices, OnlyEightOrFourBitIndices) {
+    for (const int bits : {0, 1, 2, 16, 32})
+        EXPECT_THROW(TBitmap::CreateDeviceScreenIndexed(3, 3, {RGBQuad{}}, bits), Error) << bits << " bits";
+}
+
+class ScreenIndicesConversion : public ::testing::TestWithParam<std::tuple<int, TPixelFormat>> {};
 
 TEST_P(ScreenIndicesConversion, EndsAsTheScreenFormatDoes) {
-    ScreenIndexPair pair = MakeScreenIndexPair();
+    const auto [indexBits, format] = GetParam();
+    ScreenIndexPair pair = MakeScreenIndexPair(indexBits);
     int plainNotices = 0, indexedNotices = 0;
     pair.plain->SetChangeListener([&] { ++plainNotices; });
     pair.indexed->SetChangeListener([&] { ++indexedNotices; });
-    pair.plain->SetPixelFormat(GetParam());
-    pair.indexed->SetPixelFormat(GetParam());
+    pair.plain->SetPixelFormat(format);
+    pair.indexed->SetPixelFormat(format);
     EXPECT_EQ(indexedNotices, plainNotices);
-    if (GetParam() != pfDevice) {
+    if (format != pfDevice) {
         EXPECT_FALSE(pair.indexed->HoldsScreenIndices());
     }
     ExpectSameStorage(*pair.plain, *pair.indexed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ScreenIndicesConversion,
-                         ::testing::Values(pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit));
+                         ::testing::Combine(::testing::Values(8, 4),
+                                            ::testing::Values(pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit,
+                                                              pf24bit, pf32bit)));
 
 }  // namespace
 }  // namespace tessarine

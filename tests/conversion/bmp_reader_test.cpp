@@ -430,7 +430,8 @@ TEST_P(BmpRle, DecodesToTheSamePixelsAsThePlainFile) {
     EXPECT_EQ(bitmap->PixelFormat(), pfDevice);
     EXPECT_EQ(bitmap->Width(), c.width);
     EXPECT_EQ(bitmap->Height(), c.height);
-    EXPECT_TRUE(bitmap->HoldsScreenIndices()) << "a byte a pixel, not four";
+    EXPECT_TRUE(bitmap->HoldsScreenIndices()) << "indices, not 32-bit pixels";
+    EXPECT_EQ(bitmap->ScreenIndexBits(), c.bits) << "indices as wide as the file's";
     ASSERT_TRUE(bitmap->Palette().has_value());
     EXPECT_EQ(*bitmap->Palette(), plain.table);
     EXPECT_EQ(pixelsOf(*bitmap), pixelsOf(*expected));
@@ -438,7 +439,8 @@ TEST_P(BmpRle, DecodesToTheSamePixelsAsThePlainFile) {
 
 INSTANTIATE_TEST_SUITE_P(Rle, BmpRle,
                          ::testing::Values(RleCase{"rle8", 8, 37, 6}, RleCase{"rle8_wide", 8, 600, 3},
-                                           RleCase{"rle4", 4, 37, 6}, RleCase{"rle4_odd", 4, 1, 5}),
+                                           RleCase{"rle4", 4, 37, 6}, RleCase{"rle4_odd", 4, 1, 5},
+                                           RleCase{"rle4_wide", 4, 601, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Hand-made streams: the pixels each one gives, as rows of table indices from
@@ -517,7 +519,33 @@ INSTANTIATE_TEST_SUITE_P(
                       {"abcdef..", "12345678"}},
         RleStreamCase{"rle4_delta_and_early_end", 4, 4, 3, false,
                       RleWriter().Run(2, 0x33).Delta(1, 1).Run(1, 0x90).EndOfLine().Run(3, 0x45).bytes(),
-                      {"454.", "...9", "33.."}}),
+                      {"454.", "...9", "33.."}},
+        // Fills and copies of every short length and some long ones.
+        RleStreamCase{"rle8_runs_of_many_lengths", 8, 40, 2, false,
+                      RleWriter().Run(9, 1).Run(10, 2).Run(17, 3).Absolute8({4, 5, 6, 7}).EndOfLine()
+                          .Run(1, 1).Run(2, 2).Run(3, 3).Run(4, 4).Run(5, 5).Run(6, 6).Run(7, 7).Run(8, 8)
+                          .Absolute8({9, 1, 2, 3}).EndOfBitmap().bytes(),
+                      {"1223334444555556666667777777888888889123", "1111111112222222222333333333333333334567"}},
+        RleStreamCase{"rle4_long_runs_and_copies", 4, 40, 2, false,
+                      RleWriter().Absolute4({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}).Run(7, 0x78).EndOfLine()
+                          .Run(3, 0x12).Run(17, 0x34).Run(20, 0x56).EndOfBitmap().bytes(),
+                      {"1213434343434343434356565656565656565656", "0123456789abcdef0123456789abcdef07878787"}},
+        // Runs and absolute runs that start on an odd pixel, so that every pixel
+        // lands in the other half of a byte than the code holds it in.
+        RleStreamCase{"rle4_run_from_an_odd_pixel", 4, 8, 1, false,
+                      RleWriter().Run(1, 0x70).Run(6, 0x12).Run(1, 0x30).EndOfBitmap().bytes(), {"71212123"}},
+        RleStreamCase{"rle4_odd_run_from_an_odd_pixel", 4, 7, 1, false,
+                      RleWriter().Run(1, 0x70).Run(5, 0x12).Run(1, 0x30).EndOfBitmap().bytes(), {"7121213"}},
+        RleStreamCase{"rle4_absolute_from_an_odd_pixel", 4, 9, 2, false,
+                      RleWriter().Delta(1, 0).Absolute4({1, 2, 3, 4, 5, 6}).Run(2, 0xee).EndOfLine()
+                          .Run(3, 0xab).Absolute4({4, 5, 6, 7, 8}).Run(1, 0xc0).EndOfBitmap().bytes(),
+                      {"aba45678c", ".123456ee"}},
+        RleStreamCase{"rle4_odd_pixel_runs_cut_at_the_edge", 4, 6, 2, false,
+                      RleWriter().Run(3, 0x11).Absolute4({2, 3, 4, 5, 6}).EndOfLine()
+                          .Run(1, 0x90).Run(9, 0x78).EndOfBitmap().bytes(),
+                      {"978787", "111234"}},
+        RleStreamCase{"rle4_delta_to_an_odd_pixel_keeps_the_pixels_before", 4, 4, 1, false,
+                      RleWriter().Run(1, 0x50).Delta(2, 0).Run(1, 0x60).EndOfBitmap().bytes(), {"5..6"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpReader, RleIndexBeyondTheTableIsBlack) {

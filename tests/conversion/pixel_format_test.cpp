@@ -1,4 +1,5 @@
 #include "conversion/bitmap.h"
+#include "conversion/color_matching.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 #include "support/boundary_colors.h"
@@ -191,6 +192,109 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectCase{"pf32_exact", pf32bit, 0x123457, 0x123457},
                     DirectCase{"device_exact", pfDevice, 0x123457, 0x123457}),
     [](const auto& info) { return info.param.name; });
+
+// Whole pictures into the layouts of more than 8 bits: every pixel, on each
+// source's own path (stored bytes or decoded colours), on both sides of the
+// size from which the rows are split between threads.
+struct WholeDirectSource {
+    std::string name;
+    std::function<std::unique_ptr<TBitmap>(std::int32_t, std::int32_t)> make;
+};
+
+// Indices past these read black.
+std::vector<RGBQuad> threeColours() { return {rgb(255, 255, 0), rgb(0, 0, 90), rgb(1, 2, 3)}; }
+
+class WholeDirectConversion
+    : public testing::TestWithParam<std::tuple<WholeDirectSource, TPixelFormat, std::int32_t>> {};
+
+// A component cut to `bits` and widened back as pixel reads widen it.
+unsigned cutAndWiden(unsigned value, int bits) {
+    const unsigned v = value >> (8 - bits);
+    return ((v << (8 - bits)) | (v >> (2 * bits - 8))) & 0xFF;
+}
+
+TEST_P(WholeDirectConversion, EveryPixelAsItsColourGivesIt) {
+    const auto& [source, target, height] = GetParam();
+    const std::int32_t width = 1031;
+    auto bitmap = source.make(width, height);
+    std::uint32_t state = 2026;
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::size_t i = 0; i < bitmap->RowBytes(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            bitmap->ScanLine(y)[i] = static_cast<std::uint8_t>(state >> 24);
+        }
+    std::vector<std::vector<TColor>> before(static_cast<std::size_t>(height), std::vector<TColor>(width));
+    for (std::int32_t y = 0; y < height; ++y) bitmap->ReadRow(y, before[y].data());
+    const bool converts = bitmap->PixelFormat() != target;   // the same format changes nothing
+    bitmap->SetPixelFormat(target);
+    ASSERT_EQ(bitmap->PixelFormat(), target);
+    std::vector<TColor> after(width);
+    for (std::int32_t y = 0; y < height; ++y) {
+        bitmap->ReadRow(y, after.data());
+        for (std::int32_t x = 0; x < width; ++x) {
+            const RGBQuad q = toRGBQuad(before[y][x]);
+            TColor want = before[y][x];
+            if (target == pf15bit) want = toTColor(cutAndWiden(q.red, 5), cutAndWiden(q.green, 5), cutAndWiden(q.blue, 5));
+            if (target == pf16bit) want = toTColor(cutAndWiden(q.red, 5), cutAndWiden(q.green, 6), cutAndWiden(q.blue, 5));
+            ASSERT_EQ(after[x], want) << x << "," << y;
+        }
+        if (converts && target == pf32bit) {   // the fourth byte carries nothing and is 0
+            for (std::int32_t x = 0; x < width; ++x) ASSERT_EQ(bitmap->ScanLine(y)[4 * x + 3], 0) << x << "," << y;
+        }
+    }
+}
+
+std::string wholeDirectName(const testing::TestParamInfo<WholeDirectConversion::ParamType>& info) {
+    const char* names[] = {"device", "1", "4", "8", "15", "16", "24", "32", "custom"};
+    return std::get<0>(info.param).name + "_to_" + names[std::get<1>(info.param)] + "_" +
+           std::to_string(std::get<2>(info.param)) + "_rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, WholeDirectConversion,
+    testing::Combine(
+        testing::Values(
+            WholeDirectSource{"bits24", [](std::int32_t w, std::int32_t h) { return TBitmap::CreateIndependent(w, h, layoutOf(24)); }},
+            WholeDirectSource{"bits32", [](std::int32_t w, std::int32_t h) { return TBitmap::CreateIndependent(w, h, layoutOf(32)); }},
+            WholeDirectSource{"screen", [](std::int32_t w, std::int32_t h) { return TBitmap::CreateDeviceScreen(w, h); }},
+            WholeDirectSource{"bits16_565", [](std::int32_t w, std::int32_t h) { return TBitmap::CreateIndependent(w, h, fieldsLayout(16, 0xF800, 0x07E0, 0x1F)); }},
+            WholeDirectSource{"bits8", [](std::int32_t w, std::int32_t h) { return TBitmap::CreateIndependent(w, h, layoutOf(8, threeColours())); }}),
+        testing::Values(pf15bit, pf16bit, pf24bit, pf32bit, pfDevice),
+        testing::Values(7, 1025)),   // 1031 x 1025 pixels: more than a megapixel
+    wholeDirectName);
+
+// Whole pictures into the 4- and 8-bit tables, large enough that the rows are
+// split between threads, each with its own matcher: every pixel takes the
+// entry of the exact rule, at the default level and another.
+class WholeTableConversion : public testing::TestWithParam<std::tuple<TPixelFormat, int>> {};
+
+TEST_P(WholeTableConversion, EveryPixelTakesTheNearestEntryOnItsSide) {
+    const auto [target, level] = GetParam();
+    const std::int32_t width = 1031, height = 1025;   // more than a megapixel
+    auto bitmap = TBitmap::CreateIndependent(width, height, layoutOf(24));
+    std::uint32_t state = 7;
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::size_t i = 0; i < static_cast<std::size_t>(width) * 3; ++i) {
+            state = state * 1664525u + 1013904223u;
+            bitmap->ScanLine(y)[i] = static_cast<std::uint8_t>(state >> 24);
+        }
+    bitmap->SetThreshold(DarkBoundary(level));
+    std::vector<std::vector<TColor>> before(height, std::vector<TColor>(width));
+    for (std::int32_t y = 0; y < height; ++y) bitmap->ReadRow(y, before[y].data());
+    bitmap->SetPixelFormat(target);
+    const std::vector<RGBQuad>& table = bitmap->Layout().colorTable;
+    const int bits = target == pf4bit ? 4 : 8;
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            const RGBQuad q = toRGBQuad(before[y][x]);
+            const std::uint8_t* row = bitmap->ScanLine(y);
+            const unsigned index = bits == 8 ? row[x] : (x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4);
+            ASSERT_EQ(index, nearestOnSide(table, q.red, q.green, q.blue, DarkBoundary(level))) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, WholeTableConversion,
+                         testing::Combine(testing::Values(pf4bit, pf8bit), testing::Values(128, 90)));
 
 // Conversions between other layouts keep the colours the pixels read.
 struct RoundTripCase {

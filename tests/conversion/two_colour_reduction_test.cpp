@@ -19,7 +19,7 @@
 namespace tessarine {
 namespace {
 
-enum class Layout { Rgb24, Bgrx32, Screen, ScreenIndexed, Plain16, Fields565, Fields16Odd, Fields32, Fields32Bytes, Indexed8,
+enum class Layout { Rgb24, Bgrx32, Screen, ScreenIndexed, ScreenIndexed4, Plain16, Fields565, Fields16Odd, Fields32, Fields32Bytes, Indexed8,
                     Indexed8Short, Indexed4, Indexed4DarkerSecond, Indexed4Short, Indexed4NoTable, Indexed1,
                     Indexed1Short, Monochrome, Empty };
 
@@ -97,6 +97,18 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
         bitmap = TBitmap::CreateDeviceScreenIndexed(c.width, c.height, colours);
         for (std::int32_t y = 0; y < c.height; ++y)
             for (std::int32_t x = 0; x < c.width; ++x) bitmap->ScreenIndexRow(y)[x] = static_cast<std::uint8_t>(random());
+        bitmap->SetThreshold(DarkBoundary(c.level));
+        if (c.canvasFirst) bitmap->Canvas();
+        return bitmap;
+    } else if (c.layout == Layout::ScreenIndexed4) {
+        // A 4-bit run-length file's storage: two indices a byte into 12 colours
+        // (12..15 read black), the bits after a row's last index random.
+        std::vector<RGBQuad> colours;
+        for (std::size_t k = 0; k < 12; ++k) colours.push_back(toRGBQuad(ColourFor(random, boundary, k)));
+        bitmap = TBitmap::CreateDeviceScreenIndexed(c.width, c.height, colours, 4);
+        const std::size_t bytes = (static_cast<std::size_t>(c.width) + 1) / 2;
+        for (std::int32_t y = 0; y < c.height; ++y)
+            for (std::size_t k = 0; k < bytes; ++k) bitmap->ScreenIndexRow(y)[k] = static_cast<std::uint8_t>(random());
         bitmap->SetThreshold(DarkBoundary(c.level));
         if (c.canvasFirst) bitmap->Canvas();
         return bitmap;
@@ -232,6 +244,12 @@ const Case kCases[] = {
     {"ScreenIndexedLarge", Layout::ScreenIndexed, 1031, 1025, true, false, false},
     {"ScreenIndexedLevel1", Layout::ScreenIndexed, 45, 23, true, false, false, 1},
     {"ScreenIndexedLevel256", Layout::ScreenIndexed, 45, 23, true, false, false, 256},
+    {"ScreenIndexed4", Layout::ScreenIndexed4, 45, 23, true, false, false},
+    {"ScreenIndexed4WholeBytes", Layout::ScreenIndexed4, 64, 5, true, false, false},
+    {"ScreenIndexed4WithCanvas", Layout::ScreenIndexed4, 45, 23, true, true, false},
+    {"ScreenIndexed4Large", Layout::ScreenIndexed4, 1031, 1025, true, false, false},
+    {"ScreenIndexed4Level1", Layout::ScreenIndexed4, 45, 23, true, false, false, 1},
+    {"ScreenIndexed4Level256", Layout::ScreenIndexed4, 45, 23, true, false, false, 256},
     {"Plain16", Layout::Plain16, 257, 260, true, false, false},
     {"Fields565", Layout::Fields565, 257, 260, true, false, false},
     {"Fields16OddMasks", Layout::Fields16Odd, 257, 260, true, false, false},
