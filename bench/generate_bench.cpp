@@ -6,7 +6,7 @@
 #include "conversion/generator.h"
 #include "conversion/output_text.h"
 #include "conversion/picture.h"
-#include "conversion/two_colour_reduction.h"
+#include "conversion/two_color_reduction.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,7 +131,7 @@ void DirectReduction(benchmark::State& state, int threads) {
         auto bitmap = FreshPicture();
         state.ResumeTiming();
         if (threads == 0) {
-            ReduceToTwoColours(*bitmap);
+            ReduceToTwoColors(*bitmap);
         } else {
             detail::ReduceDirectly(*bitmap, threads);
         }
@@ -171,7 +171,7 @@ void CountAndLines(benchmark::State& state, detail::CellCounter::Path path) {
     SetPixelCounters(state);
 }
 void BM_CountAndLines_Bits(benchmark::State& state) { CountAndLines(state, detail::CellCounter::Path::Auto); }
-void BM_CountAndLines_Colours(benchmark::State& state) { CountAndLines(state, detail::CellCounter::Path::Colours); }
+void BM_CountAndLines_Colors(benchmark::State& state) { CountAndLines(state, detail::CellCounter::Path::Colors); }
 
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReductionAndGenerate)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -180,7 +180,7 @@ BENCHMARK(BM_DirectReduction_Auto)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_DirectReduction_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenerateSecondRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAndLines_Bits)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountAndLines_Colours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountAndLines_Colors)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarine

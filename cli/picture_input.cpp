@@ -35,7 +35,7 @@ public:
 };
 
 [[noreturn]] void unknownExtension(std::string_view extension) {
-    throw Error(messages::format(messages::kUnknownExtension, extension));
+    throw Error(messages::Format(messages::kUnknownExtension, extension));
 }
 
 void readByContent(TPicture& picture, ByteReader& reader, std::string_view extension, bool bmpAllowed) {

@@ -44,12 +44,12 @@ void writePpm(TBitmap& bitmap, WholeFileWriter& file) {
     const std::int32_t width = bitmap.Width();
     const std::int32_t height = bitmap.Height();
     file.Write("P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n");
-    std::vector<TColor> colours(static_cast<std::size_t>(width));
+    std::vector<TColor> colors(static_cast<std::size_t>(width));
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
     for (std::int32_t y = 0; y < height; ++y) {
-        bitmap.ReadRow(y, colours.data());
+        bitmap.ReadRow(y, colors.data());
         for (std::int32_t x = 0; x < width; ++x) {
-            const RGBQuad q = toRGBQuad(colours[x]);
+            const RGBQuad q = ToRGBQuad(colors[x]);
             rgb[3 * x] = q.red;
             rgb[3 * x + 1] = q.green;
             rgb[3 * x + 2] = q.blue;
@@ -122,11 +122,11 @@ int Convert(const Options& options, std::FILE* out, std::FILE* err) {
         convert(options, out);
         return kExitSuccess;
     } catch (const Error& e) {
-        message = errorBoxText(e.message());
+        message = ErrorBoxText(e.message());
     } catch (const SilentCancellation&) {
         return kExitFailure;   // never reported, as the error report never shows one
     } catch (const std::bad_alloc&) {
-        message = errorBoxText(kOutOfMemory);
+        message = ErrorBoxText(kOutOfMemory);
     } catch (const ClosedPipe&) {
         return kExitClosedPipe;
     }

@@ -44,7 +44,7 @@ std::unique_ptr<TBitmap> ReadContent(ContentKind kind, ByteReader& reader, const
     case ContentKind::WebP: return DecodeWebP(reader, limits);
     case ContentKind::Unknown: break;
     }
-    throw Error(tessarine::messages::format(tessarine::messages::kUnknownExtension, ""));
+    throw Error(tessarine::messages::Format(tessarine::messages::kUnknownExtension, ""));
 }
 
 }  // namespace tessarine::codecs

@@ -69,7 +69,7 @@ int skipToFirstImage(GifFileType* gif) {
 
 // The frame's colours as bitmap bytes; indexes beyond the map read black (as an
 // index beyond a bitmap's colour table does), the transparent one white.
-std::array<std::array<std::uint8_t, 3>, 256> colourTable(const ColorMapObject& map, int transparent) {
+std::array<std::array<std::uint8_t, 3>, 256> colorTable(const ColorMapObject& map, int transparent) {
     std::array<std::array<std::uint8_t, 3>, 256> table{};
     const int count = std::clamp(map.ColorCount, 0, 256);
     for (int i = 0; i < count; ++i) table[i] = {map.Colors[i].Blue, map.Colors[i].Green, map.Colors[i].Red};
@@ -98,7 +98,7 @@ std::unique_ptr<TBitmap> DecodeGif(ByteReader& reader, const ReadLimits& limits)
     // What the first frame leaves uncovered shows the page behind it: white.
     for (std::int32_t y = 0; y < bitmap->Height(); ++y) std::memset(bitmap->ScanLine(y), 0xFF, static_cast<std::size_t>(width) * 3);
 
-    const auto table = colourTable(*map, transparent);
+    const auto table = colorTable(*map, transparent);
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
     const auto putLine = [&](int row) {
         check(DGifGetLine(gif.get(), line.data(), frame.Width));

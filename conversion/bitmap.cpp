@@ -5,7 +5,7 @@
 #include "messages.h"
 #include "palettes.h"
 #include "row_bands.h"
-#include "two_colour_reduction.h"
+#include "two_color_reduction.h"
 
 #include <algorithm>
 #include <bit>
@@ -167,7 +167,7 @@ public:
             if (bitmap.HoldsScreenIndices()) {
                 kind_ = SourceKind::Indexed;
                 bits_ = bitmap.ScreenIndexBits();
-                for (std::size_t i = 0; i < 256; ++i) colors_[i] = toTColor(bitmap.ScreenColours()[i]);
+                for (std::size_t i = 0; i < 256; ++i) colors_[i] = ToTColor(bitmap.ScreenColors()[i]);
             } else {
                 kind_ = SourceKind::Bgrx32;
             }
@@ -180,7 +180,7 @@ public:
                 kind_ = SourceKind::Indexed;
                 // An index beyond the colour table reads black.
                 const std::size_t n = std::min<std::size_t>(layout.colorTable.size(), 256);
-                for (std::size_t i = 0; i < n; ++i) colors_[i] = toTColor(layout.colorTable[i]);
+                for (std::size_t i = 0; i < n; ++i) colors_[i] = ToTColor(layout.colorTable[i]);
             } else if (bits_ == 16) {
                 kind_ = SourceKind::Fields16;
                 const auto masks = layout.bitFields ? layout.masks : kPlain16Masks;
@@ -203,7 +203,7 @@ public:
     // The colour of table entry `index` (black beyond the table; black and white for monochrome).
     TColor indexColor(unsigned index) const { return colors_[index]; }
     TColor fieldColor(std::uint32_t pixel) const {
-        return toTColor(widen(fields_[0], pixel), widen(fields_[1], pixel), widen(fields_[2], pixel));
+        return ToTColor(widen(fields_[0], pixel), widen(fields_[1], pixel), widen(fields_[2], pixel));
     }
 
     void row(std::int32_t y, TColor* out) const {
@@ -222,10 +222,10 @@ public:
             for (std::int32_t x = 0; x < width; ++x) out[x] = fieldColor(load16(p + 2 * x));
             break;
         case SourceKind::Rgb24:
-            for (std::int32_t x = 0; x < width; ++x, p += 3) out[x] = toTColor(p[2], p[1], p[0]);
+            for (std::int32_t x = 0; x < width; ++x, p += 3) out[x] = ToTColor(p[2], p[1], p[0]);
             break;
         case SourceKind::Bgrx32:
-            for (std::int32_t x = 0; x < width; ++x, p += 4) out[x] = toTColor(p[2], p[1], p[0]);
+            for (std::int32_t x = 0; x < width; ++x, p += 4) out[x] = ToTColor(p[2], p[1], p[0]);
             break;
         case SourceKind::Fields32:
             for (std::int32_t x = 0; x < width; ++x) out[x] = fieldColor(load32(p + 4 * x));
@@ -419,7 +419,7 @@ void convertStoredRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t wi
 }
 
 template <DirectTarget Target>
-void convertColourRow(const TColor* colors, std::uint8_t* out, std::int32_t width) {
+void convertColorRow(const TColor* colors, std::uint8_t* out, std::int32_t width) {
     for (std::int32_t x = 0; x < width; ++x) storeDirect<Target>(out, x, redOf(colors[x]), greenOf(colors[x]), blueOf(colors[x]));
 }
 
@@ -433,7 +433,7 @@ void copyDirectRows(const TBitmap& source, const RowDecoder& decoder, const Pixe
         case SourceKind::Bgrx32: convertStoredRow<4, Target>(storedRow(source, y), target.row(y), width); break;
         default:
             decoder.row(y, colors.data());
-            convertColourRow<Target>(colors.data(), target.row(y), width);
+            convertColorRow<Target>(colors.data(), target.row(y), width);
             break;
         }
     }
@@ -510,7 +510,7 @@ std::unique_ptr<TBitmap> TBitmap::CreateDeviceScreen(std::int32_t width, std::in
 }
 
 std::unique_ptr<TBitmap> TBitmap::CreateDeviceScreenIndexed(std::int32_t width, std::int32_t height,
-                                                            const std::vector<RGBQuad>& colours, int indexBits) {
+                                                            const std::vector<RGBQuad>& colors, int indexBits) {
     if (indexBits != 8 && indexBits != 4) throw Error(messages::kBitmapImageNotValid);
     // The limits are those of the 32-bit storage it stands for.
     PixelBlock::check(width, height, 32);
@@ -522,8 +522,8 @@ std::unique_ptr<TBitmap> TBitmap::CreateDeviceScreenIndexed(std::int32_t width, 
     bitmap->rowBytes_ = static_cast<std::size_t>(width) * 4;
     bitmap->indexRowBytes_ = block.rowBytes();
     bitmap->screenIndexBits_ = indexBits;
-    bitmap->screenColours_.assign(256, RGBQuad{});
-    std::copy_n(colours.begin(), std::min<std::size_t>(colours.size(), 256), bitmap->screenColours_.begin());
+    bitmap->screenColors_.assign(256, RGBQuad{});
+    std::copy_n(colors.begin(), std::min<std::size_t>(colors.size(), 256), bitmap->screenColors_.begin());
     bitmap->pixels_.reset(block.release());
     return bitmap;
 }
@@ -594,22 +594,22 @@ const std::uint8_t* TBitmap::ScreenIndexRow(std::int32_t y) const noexcept {
 void TBitmap::expandScreenIndices() const noexcept {
     std::uint8_t* rows = static_cast<std::uint8_t*>(std::calloc(rowBytes_ * static_cast<std::size_t>(height_), 1));
     if (rows == nullptr) return;
-    std::uint32_t colours[256];
+    std::uint32_t colors[256];
     for (std::size_t i = 0; i < 256; ++i) {
-        const std::uint8_t bytes[4] = {screenColours_[i].blue, screenColours_[i].green, screenColours_[i].red, 0};
-        std::memcpy(&colours[i], bytes, 4);
+        const std::uint8_t bytes[4] = {screenColors_[i].blue, screenColors_[i].green, screenColors_[i].red, 0};
+        std::memcpy(&colors[i], bytes, 4);
     }
     for (std::int32_t y = 0; y < height_; ++y) {
         const std::uint8_t* in = pixels_.get() + static_cast<std::size_t>(y) * indexRowBytes_;
         std::uint8_t* out = rows + static_cast<std::size_t>(y) * rowBytes_;
         if (screenIndexBits_ == 4) {
-            for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colours[indexAt(in, x, 4)], 4);
+            for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colors[indexAt(in, x, 4)], 4);
         } else {
-            for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colours[in[x]], 4);
+            for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colors[in[x]], 4);
         }
     }
     pixels_.reset(rows);
-    screenColours_.clear();
+    screenColors_.clear();
     indexRowBytes_ = 0;
     screenIndexBits_ = 0;
 }
@@ -622,23 +622,23 @@ void TBitmap::SetPalette(std::vector<RGBQuad> palette) {
 // An empty bitmap reads -1 everywhere, (0, 0) included: it has no pixel to read.
 TColor TBitmap::pixelAt(std::int32_t x, std::int32_t y) const noexcept {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || !pixels_) return kNoColor;
-    if (HoldsScreenIndices()) return toTColor(screenColours_[indexAt(ScreenIndexRow(y), x, screenIndexBits_)]);
+    if (HoldsScreenIndices()) return ToTColor(screenColors_[indexAt(ScreenIndexRow(y), x, screenIndexBits_)]);
     const std::uint8_t* row = ScanLine(y);
     switch (storage_) {
     case Storage::Empty: return kNoColor;
     case Storage::DeviceMonochrome: return ((row[x >> 3] >> (7 - (x & 7))) & 1u) ? kWhite : kBlack;
-    case Storage::DeviceScreen: return toTColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    case Storage::DeviceScreen: return ToTColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
     case Storage::Independent: break;
     }
     if (layout_.bitCount <= 8) {
         const unsigned index = indexAt(row, x, layout_.bitCount);
-        return index < layout_.colorTable.size() ? toTColor(layout_.colorTable[index]) : kBlack;
+        return index < layout_.colorTable.size() ? ToTColor(layout_.colorTable[index]) : kBlack;
     }
-    if (layout_.bitCount == 24) return toTColor(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-    if (layout_.bitCount == 32 && !layout_.bitFields) return toTColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    if (layout_.bitCount == 24) return ToTColor(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    if (layout_.bitCount == 32 && !layout_.bitFields) return ToTColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
     const auto& masks = layout_.bitFields ? layout_.masks : kPlain16Masks;
     const std::uint32_t pixel = layout_.bitCount == 16 ? load16(row + 2 * x) : load32(row + 4 * x);
-    return toTColor(widen(fieldOf(masks[0]), pixel), widen(fieldOf(masks[1]), pixel), widen(fieldOf(masks[2]), pixel));
+    return ToTColor(widen(fieldOf(masks[0]), pixel), widen(fieldOf(masks[1]), pixel), widen(fieldOf(masks[2]), pixel));
 }
 
 void TBitmap::ReadRow(std::int32_t y, TColor* out) const {
@@ -687,7 +687,7 @@ void TBitmap::SetPixelFormat(TPixelFormat target) {
             // The 1-bit table's darker entry becomes black (0), the lighter white (1).
             const RGBQuad first = layout_.colorTable.size() > 0 ? layout_.colorTable[0] : RGBQuad{};
             const RGBQuad second = layout_.colorTable.size() > 1 ? layout_.colorTable[1] : RGBQuad{};
-            const TwoColorOrder order = orderTwoColors(first, second);
+            const TwoColorOrder order = OrderTwoColors(first, second);
             std::array<std::uint8_t, 256> map{};
             map[order.darker] = 0;
             map[order.lighter] = 1;
@@ -708,9 +708,9 @@ void TBitmap::SetPixelFormat(TPixelFormat target) {
 
     std::optional<std::vector<RGBQuad>> paletteInForce;
     if (target == pf4bit) {
-        paletteInForce = sixteenColorPalette();
+        paletteInForce = SixteenColorPalette();
     } else if (target == pf8bit) {
-        paletteInForce = halftonePalette();
+        paletteInForce = HalftonePalette();
     } else {
         paletteInForce = palette_;
     }
@@ -731,7 +731,7 @@ void TBitmap::SetPixelFormat(TPixelFormat target) {
     PixelBlock block(width_, height_, layout.bitCount, messages::kOutOfSystemResources);
     if (target == pf1bit) {
         layout.colorTable = oneBitTable();
-        const TwoColorOrder order = orderTwoColors(layout.colorTable[0], layout.colorTable[1]);
+        const TwoColorOrder order = OrderTwoColors(layout.colorTable[0], layout.colorTable[1]);
         SideMatcher match{order.darker, order.lighter, threshold_};
         if (block.hasPixels()) copyToIndices(*this, block, 1, match);
     } else if (target == pf4bit || target == pf8bit) {
@@ -764,7 +764,7 @@ void TBitmap::TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQ
     layout_ = std::exchange(from.layout_, DibLayout{});
     rowBytes_ = std::exchange(from.rowBytes_, 0);
     pixels_ = std::move(from.pixels_);
-    screenColours_ = std::exchange(from.screenColours_, {});
+    screenColors_ = std::exchange(from.screenColors_, {});
     indexRowBytes_ = std::exchange(from.indexRowBytes_, 0);
     screenIndexBits_ = std::exchange(from.screenIndexBits_, 0);
     from.width_ = 0;
@@ -778,7 +778,7 @@ void TBitmap::TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQ
 // bitmap with neither (more than 8 bits per pixel and no palette) gets black
 // and white as well.
 std::vector<RGBQuad> TBitmap::oneBitTable() const {
-    const std::vector<RGBQuad> blackWhite{toRGBQuad(kBlack), toRGBQuad(kWhite)};
+    const std::vector<RGBQuad> blackWhite{ToRGBQuad(kBlack), ToRGBQuad(kWhite)};
     if (storage_ != Storage::Independent) return blackWhite;
     if (palette_ && palette_->size() >= 2) return {(*palette_)[0], (*palette_)[1]};
     if (layout_.colorTable.size() >= 2) return {layout_.colorTable[0], layout_.colorTable[1]};

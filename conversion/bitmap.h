@@ -69,7 +69,7 @@ public:
     // RowBytes); ScanLine makes the 32-bit rows the first time it is asked for
     // one. Indices start at 0.
     static std::unique_ptr<TBitmap> CreateDeviceScreenIndexed(std::int32_t width, std::int32_t height,
-                                                              const std::vector<RGBQuad>& colours,
+                                                              const std::vector<RGBQuad>& colors,
                                                               int indexBits = 8);
 
     std::int32_t Width() const noexcept { return width_; }
@@ -98,13 +98,13 @@ public:
     const std::uint8_t* ScanLine(std::int32_t y) const noexcept;
 
     // Screen-format storage still held as indices (CreateDeviceScreenIndexed).
-    bool HoldsScreenIndices() const noexcept { return !screenColours_.empty(); }
+    bool HoldsScreenIndices() const noexcept { return !screenColors_.empty(); }
     // Bits an index takes (8 or 4); 0 unless HoldsScreenIndices().
     int ScreenIndexBits() const noexcept { return screenIndexBits_; }
     // Its row y of indices, and the colour of each index; nullptr unless HoldsScreenIndices().
     std::uint8_t* ScreenIndexRow(std::int32_t y) noexcept;
     const std::uint8_t* ScreenIndexRow(std::int32_t y) const noexcept;
-    const std::vector<RGBQuad>& ScreenColours() const noexcept { return screenColours_; }
+    const std::vector<RGBQuad>& ScreenColors() const noexcept { return screenColors_; }
 
     // The colours of row y as pixel reads give them (no canvas made, no palette rule):
     // `out` receives Width() values.
@@ -153,11 +153,11 @@ private:
     // Top-down rows. Made 32-bit by ScanLine when they hold screen indices,
     // which a const bitmap allows too: the pixels it reads stay the same.
     mutable std::unique_ptr<std::uint8_t, FreeDeleter> pixels_;
-    mutable std::vector<RGBQuad> screenColours_;   // 256 entries while pixels_ holds screen indices
+    mutable std::vector<RGBQuad> screenColors_;   // 256 entries while pixels_ holds screen indices
     mutable std::size_t indexRowBytes_ = 0;
     mutable int screenIndexBits_ = 0;
     void expandScreenIndices() const noexcept;
-    void dropScreenIndices() noexcept { screenColours_.clear(); indexRowBytes_ = 0; screenIndexBits_ = 0; }
+    void dropScreenIndices() noexcept { screenColors_.clear(); indexRowBytes_ = 0; screenIndexBits_ = 0; }
     std::optional<std::vector<RGBQuad>> palette_;
     DarkBoundary threshold_;
     bool paletteRuleTried_ = false;

@@ -40,7 +40,7 @@ std::uint64_t pixelOrder(std::uint64_t memoryWord) {
 
 CellCounter::CellCounter(const TBitmap& bitmap, std::int32_t stepX, std::int32_t stepY, std::int32_t columnCount,
                          Path path)
-    : bitmap_(bitmap), stepX_(stepX), stepY_(stepY), columnCount_(columnCount), kind_(Kind::Colours) {
+    : bitmap_(bitmap), stepX_(stepX), stepY_(stepY), columnCount_(columnCount), kind_(Kind::Colors) {
     // Monochrome storage: a 0 bit is black, the only dark colour it can hold,
     // so a cell's dark count is the number of 0 bits in its part of each row.
     if (path == Path::Auto && bitmap.StorageKind() == TBitmap::Storage::DeviceMonochrome) {
@@ -50,8 +50,8 @@ CellCounter::CellCounter(const TBitmap& bitmap, std::int32_t stepX, std::int32_t
     const std::size_t rowBytes = static_cast<std::size_t>((cellBits + 7) / 8);
     const std::size_t rowWords = (rowBytes + 7) / 8;
     switch (kind_) {
-    case Kind::Colours:
-        colours_.resize(static_cast<std::size_t>(bitmap.Width()));
+    case Kind::Colors:
+        colors_.resize(static_cast<std::size_t>(bitmap.Width()));
         break;
     case Kind::MonochromeNibbles:
         words_.resize(rowWords);
@@ -66,20 +66,20 @@ CellCounter::CellCounter(const TBitmap& bitmap, std::int32_t stepX, std::int32_t
 void CellCounter::Count(std::int64_t gridRow, std::uint64_t* counts) {
     const std::int64_t firstRow = gridRow * stepY_;
     switch (kind_) {
-    case Kind::Colours: CountColours(firstRow, counts); break;
+    case Kind::Colors: CountColors(firstRow, counts); break;
     case Kind::MonochromeNibbles: CountNibbles(firstRow, counts); break;
     case Kind::MonochromeBits: CountBits(firstRow, counts); break;
     }
 }
 
-void CellCounter::CountColours(std::int64_t firstRow, std::uint64_t* counts) {
+void CellCounter::CountColors(std::int64_t firstRow, std::uint64_t* counts) {
     std::fill_n(counts, columnCount_, 0);
     for (std::int64_t y = firstRow; y < firstRow + stepY_; ++y) {
-        bitmap_.ReadRow(static_cast<std::int32_t>(y), colours_.data());
-        const TColor* pixel = colours_.data();
+        bitmap_.ReadRow(static_cast<std::int32_t>(y), colors_.data());
+        const TColor* pixel = colors_.data();
         for (std::int32_t c = 0; c < columnCount_; ++c) {
             std::uint64_t dark = 0;
-            for (std::int32_t i = 0; i < stepX_; ++i) dark += isDarkPixel(pixel[i]) ? 1 : 0;
+            for (std::int32_t i = 0; i < stepX_; ++i) dark += IsDarkPixel(pixel[i]) ? 1 : 0;
             counts[c] = dark + counts[c];
             pixel += stepX_;
         }

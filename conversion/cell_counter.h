@@ -15,7 +15,7 @@ class CellCounter {
 public:
     enum class Path {
         Auto,     // the bit path when the bitmap is monochrome, else the colour path
-        Colours,  // always the colours of TBitmap::ReadRow, tested one by one
+        Colors,  // always the colours of TBitmap::ReadRow, tested one by one
     };
 
     // The grid: cells stepX wide and stepY tall, columnCount of them per grid
@@ -28,12 +28,12 @@ public:
     // `counts` must hold columnCount values.
     void Count(std::int64_t gridRow, std::uint64_t* counts);
 
-    bool UsesMonochromeBits() const noexcept { return kind_ != Kind::Colours; }
+    bool UsesMonochromeBits() const noexcept { return kind_ != Kind::Colors; }
 
 private:
-    enum class Kind { Colours, MonochromeNibbles, MonochromeBits };
+    enum class Kind { Colors, MonochromeNibbles, MonochromeBits };
 
-    void CountColours(std::int64_t firstRow, std::uint64_t* counts);
+    void CountColors(std::int64_t firstRow, std::uint64_t* counts);
     void CountNibbles(std::int64_t firstRow, std::uint64_t* counts);
     void CountBits(std::int64_t firstRow, std::uint64_t* counts);
 
@@ -42,7 +42,7 @@ private:
     std::int32_t stepY_;
     std::int32_t columnCount_;
     Kind kind_;
-    std::vector<TColor> colours_;        // one row of colours (colour path)
+    std::vector<TColor> colors_;        // one row of colours (colour path)
     std::vector<std::uint64_t> words_;   // one row of dark bits, or byte-lane sums
     std::vector<std::uint64_t> lanes_;   // second set of byte-lane sums (nibble path)
 };

@@ -16,7 +16,7 @@ int distance2(RGBQuad q, int red, int green, int blue) {
 
 }  // namespace
 
-std::uint8_t nearestOnSide(std::span<const RGBQuad> table, std::uint8_t red, std::uint8_t green,
+std::uint8_t NearestOnSide(std::span<const RGBQuad> table, std::uint8_t red, std::uint8_t green,
                            std::uint8_t blue, DarkBoundary boundary) {
     assert(!table.empty() && table.size() <= 256);
     const bool dark = boundary.IsDark(red, green, blue);
@@ -35,9 +35,9 @@ std::uint8_t nearestOnSide(std::span<const RGBQuad> table, std::uint8_t red, std
     return static_cast<std::uint8_t>(best);
 }
 
-TwoColorOrder orderTwoColors(RGBQuad first, RGBQuad second) {
-    const bool secondDarker = lumaTimes1000(second.red, second.green, second.blue) <
-                              lumaTimes1000(first.red, first.green, first.blue);
+TwoColorOrder OrderTwoColors(RGBQuad first, RGBQuad second) {
+    const bool secondDarker = LumaTimes1000(second.red, second.green, second.blue) <
+                              LumaTimes1000(first.red, first.green, first.blue);
     return secondDarker ? TwoColorOrder{1, 0} : TwoColorOrder{0, 1};
 }
 

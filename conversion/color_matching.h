@@ -25,7 +25,7 @@ namespace tessarine {
 
 // The exact rule for 4- and 8-bit tables, colour by colour. `table` must not
 // be empty. Slow (it looks at every entry); the conversions use TableMatcher.
-std::uint8_t nearestOnSide(std::span<const RGBQuad> table, std::uint8_t red, std::uint8_t green,
+std::uint8_t NearestOnSide(std::span<const RGBQuad> table, std::uint8_t red, std::uint8_t green,
                            std::uint8_t blue, DarkBoundary boundary = {});
 
 // The darker and the lighter of a 1-bit table's two entries.
@@ -33,7 +33,7 @@ struct TwoColorOrder {
     std::uint8_t darker = 0;
     std::uint8_t lighter = 1;
 };
-TwoColorOrder orderTwoColors(RGBQuad first, RGBQuad second);
+TwoColorOrder OrderTwoColors(RGBQuad first, RGBQuad second);
 
 // The 1-bit and monochrome rule: one of two indices by the side of the boundary.
 struct SideMatcher {

@@ -2,7 +2,7 @@
 
 namespace tessarine {
 
-std::string errorBoxText(std::string_view message) {
+std::string ErrorBoxText(std::string_view message) {
     std::string text(message);
     if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
         text.push_back('.');

@@ -23,6 +23,6 @@ public:
 // message is not empty and its last byte, read unsigned, is greater than '.'.
 // (The last byte of a multi-byte character is always above 0x7F, so such a
 // character gets the full stop as a whole double-byte character would.)
-std::string errorBoxText(std::string_view message);
+std::string ErrorBoxText(std::string_view message);
 
 }  // namespace tessarine

@@ -4,7 +4,7 @@
 #include "errors.h"
 #include "messages.h"
 #include "step_parser.h"
-#include "two_colour_reduction.h"
+#include "two_color_reduction.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,7 +36,7 @@ void Generate(TPicture& picture, const GenerateSettings& settings, LineSink& out
     TBitmap& bitmap = picture.Bitmap();
 
     // Two colours in place; the reduced picture stays whatever fails later.
-    ReduceToTwoColours(bitmap);
+    ReduceToTwoColors(bitmap);
 
     const std::int32_t width = bitmap.Width();
     const std::int32_t height = bitmap.Height();

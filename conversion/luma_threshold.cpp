@@ -7,12 +7,12 @@ namespace tessarine {
 LumaHistogram MakeLumaHistogram(const TBitmap& bitmap) {
     LumaHistogram histogram{};
     if (bitmap.Empty()) return histogram;
-    std::vector<TColor> colours(static_cast<std::size_t>(bitmap.Width()));
+    std::vector<TColor> colors(static_cast<std::size_t>(bitmap.Width()));
     for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
-        bitmap.ReadRow(y, colours.data());
-        for (const TColor c : colours) {
-            const RGBQuad q = toRGBQuad(c);
-            ++histogram[static_cast<std::size_t>(lumaTimes1000(q.red, q.green, q.blue) / 1000)];
+        bitmap.ReadRow(y, colors.data());
+        for (const TColor c : colors) {
+            const RGBQuad q = ToRGBQuad(c);
+            ++histogram[static_cast<std::size_t>(LumaTimes1000(q.red, q.green, q.blue) / 1000)];
         }
     }
     return histogram;

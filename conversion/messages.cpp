@@ -2,7 +2,7 @@
 
 namespace tessarine::messages {
 
-std::string format(std::string_view pattern, std::string_view argument) {
+std::string Format(std::string_view pattern, std::string_view argument) {
     const auto at = pattern.find("%s");
     if (at == std::string_view::npos) return std::string(pattern);
     std::string text;

@@ -23,6 +23,6 @@ inline constexpr std::string_view kCanvasDoesNotAllowDrawing = "Canvas does not 
 inline constexpr std::string_view kNotEnoughTimers = "Not enough timers available";
 
 // Puts `argument` in place of the first "%s" of `pattern`.
-std::string format(std::string_view pattern, std::string_view argument);
+std::string Format(std::string_view pattern, std::string_view argument);
 
 }  // namespace tessarine::messages

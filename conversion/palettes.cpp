@@ -12,7 +12,7 @@ constexpr RGBQuad rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 
 }  // namespace
 
-const std::vector<RGBQuad>& sixteenColorPalette() {
+const std::vector<RGBQuad>& SixteenColorPalette() {
     static const std::vector<RGBQuad> palette{
         rgb(0, 0, 0),       rgb(128, 0, 0),     rgb(0, 128, 0),   rgb(128, 128, 0),
         rgb(0, 0, 128),     rgb(128, 0, 128),   rgb(0, 128, 128), rgb(128, 128, 128),
@@ -29,7 +29,7 @@ const std::vector<RGBQuad>& sixteenColorPalette() {
 // The cube already has six greys (multiples of 51); the extra 40 fall between
 // them (none equals a multiple of 51), so grey ramps, which text art is made
 // of, keep 46 distinct levels.
-std::vector<RGBQuad> halftonePalette() {
+std::vector<RGBQuad> HalftonePalette() {
     std::vector<RGBQuad> palette;
     palette.reserve(kHalftoneColorCount);
     for (int r = 0; r < 6; ++r)

@@ -15,9 +15,9 @@ inline constexpr std::size_t kHalftoneColorCount = 256;
 // The sixteen standard colours, in their fixed order (black, maroon, green,
 // olive, navy, purple, teal, gray, silver, red, lime, yellow, blue, fuchsia,
 // aqua, white). One instance, made on first use, never changed.
-const std::vector<RGBQuad>& sixteenColorPalette();
+const std::vector<RGBQuad>& SixteenColorPalette();
 
 // A new halftone palette of 256 colours (each 8-bit conversion gets its own).
-std::vector<RGBQuad> halftonePalette();
+std::vector<RGBQuad> HalftonePalette();
 
 }  // namespace tessarine

@@ -34,7 +34,7 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 PictureKind kindOrThrow(std::string_view extension) {
     const PictureKind kind = PictureKindOf(extension);
-    if (kind == PictureKind::Unknown) throw Error(messages::format(messages::kUnknownExtension, extension));
+    if (kind == PictureKind::Unknown) throw Error(messages::Format(messages::kUnknownExtension, extension));
     return kind;
 }
 
@@ -62,7 +62,7 @@ std::unique_ptr<TGraphic> ReadPicture(PictureKind kind, ByteReader& reader, cons
     case PictureKind::Metafile: return ReadMetafile(reader);
     case PictureKind::Unknown: break;
     }
-    throw Error(messages::format(messages::kUnknownExtension, ""));
+    throw Error(messages::Format(messages::kUnknownExtension, ""));
 }
 
 std::unique_ptr<TGraphic> ReadPictureBytes(std::string_view extension, std::span<const std::uint8_t> bytes,

@@ -75,7 +75,7 @@ std::int32_t ParseStep(std::string_view text) {
     } else {
         value = parseDecimal(s);
     }
-    if (!value) throw Error(messages::format(messages::kInvalidInteger, text));
+    if (!value) throw Error(messages::Format(messages::kInvalidInteger, text));
     return *value;
 }
 

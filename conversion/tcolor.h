@@ -20,11 +20,11 @@ struct RGBQuad {
     friend bool operator==(const RGBQuad&, const RGBQuad&) = default;
 };
 
-constexpr TColor toTColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+constexpr TColor ToTColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<TColor>(red | (green << 8) | (blue << 16));
 }
-constexpr TColor toTColor(RGBQuad q) { return toTColor(q.red, q.green, q.blue); }
-constexpr RGBQuad toRGBQuad(TColor c) {
+constexpr TColor ToTColor(RGBQuad q) { return ToTColor(q.red, q.green, q.blue); }
+constexpr RGBQuad ToRGBQuad(TColor c) {
     return RGBQuad{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
                    static_cast<std::uint8_t>(c), 0};
 }
@@ -33,7 +33,7 @@ constexpr RGBQuad toRGBQuad(TColor c) {
 // (0 to 256) when its luma, 299 R + 587 G + 114 B, is below 1000 L. Level 128,
 // luma below one half, is the boundary unless someone chooses another; level 0
 // makes no colour dark and level 256 every colour.
-constexpr int lumaTimes1000(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+constexpr int LumaTimes1000(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return 299 * red + 587 * green + 114 * blue;
 }
 
@@ -52,7 +52,7 @@ public:
     // The smallest luma (times 1000) on the light side.
     constexpr int LightFrom() const { return 1000 * level_; }
     constexpr bool IsDark(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
-        return lumaTimes1000(red, green, blue) < LightFrom();
+        return LumaTimes1000(red, green, blue) < LightFrom();
     }
     constexpr bool IsDark(RGBQuad q) const { return IsDark(q.red, q.green, q.blue); }
     friend constexpr bool operator==(DarkBoundary, DarkBoundary) = default;
@@ -62,6 +62,6 @@ private:
 };
 
 // The generator's dark-pixel test: below 0x808080 in a signed comparison.
-constexpr bool isDarkPixel(TColor c) { return c < 0x808080; }
+constexpr bool IsDarkPixel(TColor c) { return c < 0x808080; }
 
 }  // namespace tessarine

@@ -152,10 +152,10 @@ void aboutPalette(QPainter& p) {
     thumb.addEllipse(QRectF(17, 17, 6, 5));
     p.drawPath(board.subtracted(thumb));
     p.setPen(Qt::NoPen);
-    const QColor colours[] = {Qt::red, QColor(255, 210, 0), QColor(0, 160, 60), QColor(30, 80, 220)};
+    const QColor colors[] = {Qt::red, QColor(255, 210, 0), QColor(0, 160, 60), QColor(30, 80, 220)};
     const QPointF places[] = {{9, 12}, {15, 9}, {22, 11}, {8, 19}};
     for (int i = 0; i < 4; ++i) {
-        p.setBrush(colours[i]);
+        p.setBrush(colors[i]);
         p.drawEllipse(places[i], 2.6, 2.6);
     }
 }

@@ -44,7 +44,7 @@ std::vector<std::uint8_t> quarterPicture() {
 }
 
 // 3 x 2 in distinct colours, for checking decoded pixels through --ppm.
-std::vector<std::uint8_t> colourPicture() {
+std::vector<std::uint8_t> colorPicture() {
     BmpSpec s;
     s.width = 3;
     s.height = 2;
@@ -60,7 +60,7 @@ class CliProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteFileBytes(dir.file("quarter.bmp"), quarterPicture());
-        WriteFileBytes(dir.file("colour.bmp"), colourPicture());
+        WriteFileBytes(dir.file("colour.bmp"), colorPicture());
     }
     CliRun run(const std::vector<std::string>& args, const CliInput& setup = {}) { return runCli(dir, args, setup); }
     // The folder's names, the program's own standard output and error files aside.

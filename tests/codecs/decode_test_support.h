@@ -33,7 +33,7 @@ inline Rgba OverWhite(Rgba p) {
 }
 
 // Every pixel a colour of its own (35 of them at 7 x 5).
-inline TestPicture Colourful(int width = 7, int height = 5) {
+inline TestPicture Colorful(int width = 7, int height = 5) {
     return MakePicture(width, height, [](int x, int y) {
         return Rgba{static_cast<std::uint8_t>(36 * x + 3), static_cast<std::uint8_t>(50 * y + 7),
                     static_cast<std::uint8_t>((x * 29 + y * 71) % 256), 255};
@@ -49,7 +49,7 @@ inline TestPicture Greys(std::vector<std::uint8_t> levels, int width = 7, int he
 }
 
 // `count` colours (at most 16 here), repeated.
-inline TestPicture FewColours(int count, int width = 7, int height = 5) {
+inline TestPicture FewColors(int count, int width = 7, int height = 5) {
     return MakePicture(width, height, [count](int x, int y) {
         const int i = (x + 3 * y) % count;
         return Rgba{static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i * 15),
@@ -70,7 +70,7 @@ inline TestPicture Translucent(bool grey = false, int width = 7, int height = 5)
 
 // Flat blocks of `block` x `block` pixels, `across` x `down` of them, for the
 // lossy formats: each block's centre keeps its colour closely.
-inline Rgba BlockColour(int bx, int by, bool grey, std::uint8_t alpha = 255) {
+inline Rgba BlockColor(int bx, int by, bool grey, std::uint8_t alpha = 255) {
     const auto v = static_cast<std::uint8_t>(40 + 60 * bx + 25 * by);
     if (grey) return Rgba{v, v, v, alpha};
     return Rgba{v, static_cast<std::uint8_t>(230 - 70 * by - 20 * bx), static_cast<std::uint8_t>(120 + 40 * by), alpha};
@@ -81,7 +81,7 @@ inline TestPicture Blocks(int across, int down, int block, bool grey = false, bo
         const int bx = x / block;
         const int by = y / block;
         const std::uint8_t alpha = translucent ? static_cast<std::uint8_t>(255 - 60 * ((bx + by) % 4)) : 255;
-        return BlockColour(bx, by, grey, alpha);
+        return BlockColor(bx, by, grey, alpha);
     });
 }
 

@@ -63,18 +63,18 @@ const Rgba kKey{10, 200, 30, 255};
 INSTANTIATE_TEST_SUITE_P(
     Formats, LosslessDecoding,
     ::testing::Values(
-        LosslessCase{"png_rgb8", Colourful(), png(PngLayout::Rgb8)},
-        LosslessCase{"png_rgb8_interlaced", Colourful(11, 10), png(PngLayout::Rgb8, true)},
-        LosslessCase{"png_rgb16", Colourful(), png(PngLayout::Rgb16)},
+        LosslessCase{"png_rgb8", Colorful(), png(PngLayout::Rgb8)},
+        LosslessCase{"png_rgb8_interlaced", Colorful(11, 10), png(PngLayout::Rgb8, true)},
+        LosslessCase{"png_rgb16", Colorful(), png(PngLayout::Rgb16)},
         LosslessCase{"png_grey8", Greys({0, 1, 127, 128, 254, 255}), png(PngLayout::Grey8)},
         LosslessCase{"png_grey16", Greys({0, 1, 127, 128, 254, 255}), png(PngLayout::Grey16)},
         LosslessCase{"png_grey1", Greys({0, 255}), png(PngLayout::Grey1)},
         LosslessCase{"png_grey2", Greys({0, 85, 170, 255}), png(PngLayout::Grey2)},
         LosslessCase{"png_grey4", Greys({0, 17, 119, 136, 238, 255}), png(PngLayout::Grey4)},
         LosslessCase{"png_grey4_interlaced", Greys({0, 17, 119, 136, 238, 255}, 9, 9), png(PngLayout::Grey4, true)},
-        LosslessCase{"png_palette1", FewColours(2), png(PngLayout::Palette1)},
-        LosslessCase{"png_palette4", FewColours(16), png(PngLayout::Palette4)},
-        LosslessCase{"png_palette8", Colourful(), png(PngLayout::Palette8)},
+        LosslessCase{"png_palette1", FewColors(2), png(PngLayout::Palette1)},
+        LosslessCase{"png_palette4", FewColors(16), png(PngLayout::Palette4)},
+        LosslessCase{"png_palette8", Colorful(), png(PngLayout::Palette8)},
         LosslessCase{"png_rgba8", Translucent(), png(PngLayout::Rgba8)},
         LosslessCase{"png_rgba8_interlaced", Translucent(false, 10, 9), png(PngLayout::Rgba8, true)},
         LosslessCase{"png_rgba16", Translucent(), png(PngLayout::Rgba16), 1},
@@ -98,19 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
                          for (Rgba& px : opaque.pixels) px = px.a == 0 ? Rgba{0, 0, 0, 255} : px;
                          return EncodePng(opaque, {PngLayout::Grey8, false, Rgba{0, 0, 0, 255}, std::nullopt});
                      }},
-        LosslessCase{"gif", Colourful(), [](const TestPicture& p) { return EncodeGif(p); }},
-        LosslessCase{"gif_interlaced", Colourful(9, 19), [](const TestPicture& p) { return EncodeGif(p, {.interlaced = true}); }},
-        LosslessCase{"gif_local_colour_map", FewColours(5), [](const TestPicture& p) { return EncodeGif(p, {.localColourMap = true}); }},
+        LosslessCase{"gif", Colorful(), [](const TestPicture& p) { return EncodeGif(p); }},
+        LosslessCase{"gif_interlaced", Colorful(9, 19), [](const TestPicture& p) { return EncodeGif(p, {.interlaced = true}); }},
+        LosslessCase{"gif_local_colour_map", FewColors(5), [](const TestPicture& p) { return EncodeGif(p, {.localColorMap = true}); }},
         LosslessCase{"gif_transparent",
                      MakePicture(6, 4, [](int x, int y) { return (x * y) % 3 ? Rgba{0, 0, 0, 0} : Rgba{20, 40, 60, 255}; }),
                      [](const TestPicture& p) { return EncodeGif(p); }},
-        LosslessCase{"webp_lossless", Colourful(), [](const TestPicture& p) { return EncodeWebP(p, true, false); }},
+        LosslessCase{"webp_lossless", Colorful(), [](const TestPicture& p) { return EncodeWebP(p, true, false); }},
         LosslessCase{"webp_lossless_alpha", Translucent(), [](const TestPicture& p) { return EncodeWebP(p, true, true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A first frame smaller than the screen sits at its offset on white; later frames are not shown.
 TEST(GifFrames, FirstFrameAtItsOffsetOnWhite) {
-    const TestPicture frame = FewColours(4, 5, 3);
+    const TestPicture frame = FewColors(4, 5, 3);
     const TestPicture second = MakePicture(12, 9, [](int, int) { return Rgba{0, 0, 0, 255}; });
     const auto bitmap = DecodeBytes(EncodeGif(frame, {.left = 2, .top = 1, .screenWidth = 12, .screenHeight = 9, .secondFrame = second}));
     ASSERT_EQ(bitmap->Width(), 12);
@@ -125,7 +125,7 @@ TEST(GifFrames, FirstFrameAtItsOffsetOnWhite) {
 
 // A screen too small for the first frame grows to hold it.
 TEST(GifFrames, ScreenGrowsToHoldTheFirstFrame) {
-    const TestPicture frame = FewColours(4, 5, 3);
+    const TestPicture frame = FewColors(4, 5, 3);
     const auto bitmap = DecodeBytes(EncodeGif(frame, {.left = 1, .screenWidth = 2, .screenHeight = 2}));
     ASSERT_EQ(bitmap->Width(), 6);
     ASSERT_EQ(bitmap->Height(), 3);
@@ -146,7 +146,7 @@ struct LossyCase {
 
 class LossyDecoding : public ::testing::TestWithParam<LossyCase> {};
 
-TEST_P(LossyDecoding, KeepsTheBlockColours) {
+TEST_P(LossyDecoding, KeepsTheBlockColors) {
     const LossyCase& c = GetParam();
     constexpr int kAcross = 4, kDown = 3, kBlock = 16;
     const auto bitmap = DecodeBytes(c.encode(Blocks(kAcross, kDown, kBlock, c.grey, c.translucent)));
@@ -156,7 +156,7 @@ TEST_P(LossyDecoding, KeepsTheBlockColours) {
     for (int by = 0; by < kDown; ++by)
         for (int bx = 0; bx < kAcross; ++bx) {
             const std::uint8_t alpha = c.translucent ? static_cast<std::uint8_t>(255 - 60 * ((bx + by) % 4)) : 255;
-            const Rgba want = OverWhite(BlockColour(bx, by, c.grey, alpha));
+            const Rgba want = OverWhite(BlockColor(bx, by, c.grey, alpha));
             const Rgba got = PixelOf(*bitmap, bx * kBlock + kBlock / 2, by * kBlock + kBlock / 2);
             EXPECT_TRUE(near(got, want, c.tolerance)) << "block " << bx << "," << by << ": " << describe(got) << " not " << describe(want);
         }
@@ -172,10 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         LossyCase{"jpeg_baseline", false, false, jpeg({}), 3},
         LossyCase{"jpeg_subsampled", false, false, jpeg({.quality = 95, .subsampled = true}), 6},
         LossyCase{"jpeg_progressive", false, false, jpeg({.progressive = true}), 3},
-        LossyCase{"jpeg_grey", true, false, jpeg({.colour = JpegColour::Grey}), 2},
-        LossyCase{"jpeg_grey_progressive", true, false, jpeg({.progressive = true, .colour = JpegColour::Grey}), 2},
-        LossyCase{"jpeg_cmyk", false, false, jpeg({.colour = JpegColour::Cmyk}), 3},
-        LossyCase{"jpeg_ycck", false, false, jpeg({.colour = JpegColour::Ycck}), 4},
+        LossyCase{"jpeg_grey", true, false, jpeg({.color = JpegColor::Grey}), 2},
+        LossyCase{"jpeg_grey_progressive", true, false, jpeg({.progressive = true, .color = JpegColor::Grey}), 2},
+        LossyCase{"jpeg_cmyk", false, false, jpeg({.color = JpegColor::Cmyk}), 3},
+        LossyCase{"jpeg_ycck", false, false, jpeg({.color = JpegColor::Ycck}), 4},
         LossyCase{"webp_lossy", false, false, [](const TestPicture& p) { return EncodeWebP(p, false, false); }, 8},
         LossyCase{"webp_lossy_alpha", false, true, [](const TestPicture& p) { return EncodeWebP(p, false, true); }, 8}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -216,7 +216,7 @@ TEST_P(ExifOrientations, TurnThePictureUpright) {
             default: break;
             }
             const Rgba got = PixelOf(*bitmap, sx, sy);
-            EXPECT_TRUE(near(got, BlockColour(bx, by, false), 3)) << "block " << bx << "," << by << " shown at " << sx << "," << sy;
+            EXPECT_TRUE(near(got, BlockColor(bx, by, false), 3)) << "block " << bx << "," << by << " shown at " << sx << "," << sy;
         }
 }
 
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(AllEight, ExifOrientations, ::testing::ValuesIn(orienta
 TEST(ExifOrientation, AnOutOfRangeTagLeavesThePictureAsStored) {
     const auto bitmap = DecodeBytes(EncodeJpeg(Blocks(3, 2, 8), {.orientation = 9}));
     EXPECT_EQ(bitmap->Width(), 24);
-    EXPECT_TRUE(near(PixelOf(*bitmap, 4, 4), BlockColour(0, 0, false), 3));
+    EXPECT_TRUE(near(PixelOf(*bitmap, 4, 4), BlockColor(0, 0, false), 3));
 }
 
 // ---------------------------------------------------------------------------
@@ -296,14 +296,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"png_pixel_data_damaged", [] { auto b = EncodePng(kNoise); return withFlippedByte(b, b.size() / 2); }, kPngNotValid},
         RefusalCase{"jpeg_cut_in_pixels", [] { return half(EncodeJpeg(kNoise, {.quality = 90})); }, kJpegNotValid},
         RefusalCase{"jpeg_progressive_cut", [] { return half(EncodeJpeg(kNoise, {.quality = 90, .progressive = true})); }, kJpegNotValid},
-        RefusalCase{"jpeg_grey_cut", [] { return half(EncodeJpeg(kNoise, {.quality = 90, .colour = JpegColour::Grey})); }, kJpegNotValid},
-        RefusalCase{"jpeg_cmyk_cut", [] { return half(EncodeJpeg(kNoise, {.quality = 90, .colour = JpegColour::Cmyk})); }, kJpegNotValid},
+        RefusalCase{"jpeg_grey_cut", [] { return half(EncodeJpeg(kNoise, {.quality = 90, .color = JpegColor::Grey})); }, kJpegNotValid},
+        RefusalCase{"jpeg_cmyk_cut", [] { return half(EncodeJpeg(kNoise, {.quality = 90, .color = JpegColor::Cmyk})); }, kJpegNotValid},
         RefusalCase{"jpeg_end_marker_in_pixels", [] { return jpegWithEarlyEnd(EncodeJpeg(kNoise, {.quality = 90})); }, kJpegNotValid},
         RefusalCase{"jpeg_start_marker_only", [] { return std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}; }, kJpegNotValid},
         RefusalCase{"jpeg_cut_in_headers", [] { return cut(EncodeJpeg(kNoise), 100); }, kJpegNotValid},
         RefusalCase{"gif_cut_in_pixels", [] { return half(EncodeGif(Noise(64, 3))); }, kGifNotValid},
-        RefusalCase{"gif_interlaced_cut", [] { return half(EncodeGif(FewColours(16, 30, 40), {.interlaced = true})); }, kGifNotValid},
-        RefusalCase{"gif_header_only", [] { return cut(EncodeGif(Colourful()), 6); }, kGifNotValid},
+        RefusalCase{"gif_interlaced_cut", [] { return half(EncodeGif(FewColors(16, 30, 40), {.interlaced = true})); }, kGifNotValid},
+        RefusalCase{"gif_header_only", [] { return cut(EncodeGif(Colorful()), 6); }, kGifNotValid},
         RefusalCase{"gif_without_a_picture",
                     [] {   // header, a 2 x 2 screen without colour map, the trailer
                         return std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0, 0x3B};
@@ -340,11 +340,11 @@ TEST_P(SizeLimits, RefuseTheHeader) {
 
 // 1600 pixels against a limit of 1024 (and the same picture in 1 MiB of storage).
 constexpr ReadLimits kSmall{1024, 1 << 20};
-const TestPicture k40x40 = Colourful(40, 40);
+const TestPicture k40x40 = Colorful(40, 40);
 
 // The bytes of a JPEG whose frame header claims width x height.
 std::vector<std::uint8_t> jpegClaiming(std::uint16_t width, std::uint16_t height) {
-    std::vector<std::uint8_t> bytes = EncodeJpeg(Colourful(8, 8));
+    std::vector<std::uint8_t> bytes = EncodeJpeg(Colorful(8, 8));
     for (std::size_t i = 0; i + 8 < bytes.size(); ++i)
         if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {   // SOF0: length, precision, height, width
             bytes[i + 5] = static_cast<std::uint8_t>(height >> 8);
@@ -357,7 +357,7 @@ std::vector<std::uint8_t> jpegClaiming(std::uint16_t width, std::uint16_t height
 }
 
 std::vector<std::uint8_t> gifClaiming(std::uint16_t width, std::uint16_t height) {
-    std::vector<std::uint8_t> bytes = EncodeGif(Colourful());
+    std::vector<std::uint8_t> bytes = EncodeGif(Colorful());
     bytes[6] = static_cast<std::uint8_t>(width);
     bytes[7] = static_cast<std::uint8_t>(width >> 8);
     bytes[8] = static_cast<std::uint8_t>(height);
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"png_interlaced_alpha", [] { return EncodePng(Translucent(false, 40, 40), {.layout = PngLayout::Rgba8, .interlaced = true}); }, kSmall},
         LimitCase{"jpeg", [] { return EncodeJpeg(k40x40); }, kSmall},
         LimitCase{"jpeg_turned", [] { return EncodeJpeg(k40x40, {.orientation = 6}); }, kSmall},
-        LimitCase{"gif", [] { return EncodeGif(FewColours(16, 40, 40)); }, kSmall},
+        LimitCase{"gif", [] { return EncodeGif(FewColors(16, 40, 40)); }, kSmall},
         LimitCase{"webp_lossy", [] { return EncodeWebP(k40x40, false, false); }, kSmall},
         LimitCase{"webp_lossless_alpha", [] { return EncodeWebP(Translucent(false, 40, 40), true, true); }, kSmall},
         // Headers far beyond the engine's own limit, in files of a few bytes.
@@ -388,7 +388,7 @@ namespace {
 
 // A 1 x 1 PNG whose header chunk claims width x height (with a matching checksum).
 std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> bytes = EncodePng(Colourful(1, 1));
+    std::vector<std::uint8_t> bytes = EncodePng(Colorful(1, 1));
     const auto put32 = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
     };

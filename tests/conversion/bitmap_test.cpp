@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, RowBytesTest,
 TEST(CreateIndependent, StartsZeroFilled) {
     auto bitmap = TBitmap::CreateIndependent(5, 4, layoutOf(8, {rgb(10, 20, 30), rgb(1, 1, 1)}));
     for (std::int32_t y = 0; y < 4; ++y)
-        for (std::int32_t x = 0; x < 5; ++x) EXPECT_EQ(bitmap->Canvas().Pixels(x, y), toTColor(10, 20, 30));
+        for (std::int32_t x = 0; x < 5; ++x) EXPECT_EQ(bitmap->Canvas().Pixels(x, y), ToTColor(10, 20, 30));
     auto rgbBitmap = TBitmap::CreateIndependent(5, 4, layoutOf(24));
     EXPECT_EQ(rgbBitmap->Canvas().Pixels(4, 3), kBlack);
 }
@@ -142,7 +142,7 @@ std::unique_ptr<TBitmap> makeFilled(const ReadCase& c) {
     return bitmap;
 }
 
-TEST_P(PixelReadTest, PixelsGiveTheColourOfEachLayout) {
+TEST_P(PixelReadTest, PixelsGiveTheColorOfEachLayout) {
     const auto& c = GetParam();
     auto bitmap = makeFilled(c);
     for (std::size_t x = 0; x < c.colors.size(); ++x)
@@ -311,7 +311,7 @@ struct PaletteRuleCase {
 
 class PaletteRuleTest : public testing::TestWithParam<PaletteRuleCase> {};
 
-TEST_P(PaletteRuleTest, TakesTheColourTableAsPalette) {
+TEST_P(PaletteRuleTest, TakesTheColorTableAsPalette) {
     const std::vector<RGBQuad> table{rgb(255, 255, 0), rgb(0, 0, 90), rgb(1, 2, 3)};
     auto bitmap = TBitmap::CreateIndependent(3, 2, layoutOf(8, table));
     EXPECT_FALSE(bitmap->Palette().has_value());
@@ -365,7 +365,7 @@ TEST(PaletteRule, AnUntriedBitmapTakesItsTableLater) {
     EXPECT_EQ(*bitmap->Palette(), (std::vector<RGBQuad>{rgb(0, 0, 0), rgb(255, 255, 255)}));
 }
 
-TEST(SetPalette, KeepsAtMost256Colours) {
+TEST(SetPalette, KeepsAtMost256Colors) {
     TBitmap bitmap;
     bitmap.SetPalette(std::vector<RGBQuad>(300, rgb(1, 2, 3)));
     EXPECT_EQ(bitmap.Palette()->size(), 256u);
@@ -386,9 +386,9 @@ struct ScreenIndexPair {
 // other than the default on both.
 ScreenIndexPair MakeScreenIndexPair(int indexBits) {
     std::mt19937 random(77);
-    std::vector<RGBQuad> colours(indexBits == 8 ? 200 : 12);
-    for (RGBQuad& q : colours) q = toRGBQuad(static_cast<TColor>(random() & 0xFFFFFF));
-    ScreenIndexPair pair{TBitmap::CreateDeviceScreenIndexed(37, 5, colours, indexBits), TBitmap::CreateDeviceScreen(37, 5)};
+    std::vector<RGBQuad> colors(indexBits == 8 ? 200 : 12);
+    for (RGBQuad& q : colors) q = ToRGBQuad(static_cast<TColor>(random() & 0xFFFFFF));
+    ScreenIndexPair pair{TBitmap::CreateDeviceScreenIndexed(37, 5, colors, indexBits), TBitmap::CreateDeviceScreen(37, 5)};
     for (std::int32_t y = 0; y < 5; ++y) {
         std::uint8_t* indices = pair.indexed->ScreenIndexRow(y);
         // Random padding bits after a 4-bit row's last index: no read may take them for a pixel.
@@ -401,7 +401,7 @@ ScreenIndexPair MakeScreenIndexPair(int indexBits) {
                 std::uint8_t& byte = indices[x / 2];
                 byte = static_cast<std::uint8_t>(x % 2 ? (byte & 0xF0) | index : (byte & 0x0F) | (index << 4));
             }
-            const RGBQuad q = index < colours.size() ? colours[index] : RGBQuad{};
+            const RGBQuad q = index < colors.size() ? colors[index] : RGBQuad{};
             std::uint8_t* p = pair.plain->ScanLine(y) + 4 * x;
             p[0] = q.blue;
             p[1] = q.green;

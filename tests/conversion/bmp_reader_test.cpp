@@ -108,10 +108,10 @@ BmpSpec layoutSpec(const LayoutCase& c, bool topDown) {
     s.masks = c.masks;
     if (c.bitCount <= 8) {
         s.table = distinctTable(DefaultTableSize(c.bitCount));
-        for (int i = 0; i < 8 && i < static_cast<int>(s.table.size()); ++i) s.table[i] = toRGBQuad(kCorners[i]);
+        for (int i = 0; i < 8 && i < static_cast<int>(s.table.size()); ++i) s.table[i] = ToRGBQuad(kCorners[i]);
     }
     if (c.bitCount == 1) {  // two colours only: black and white
-        s.table = {toRGBQuad(kBlack), toRGBQuad(kWhite)};
+        s.table = {ToRGBQuad(kBlack), ToRGBQuad(kWhite)};
     }
     s.pixels = PackRows(kW, kH, c.bitCount, topDown, [&](int x, int y) {
         return c.bitCount == 1 ? static_cast<std::uint32_t>(cornerAt(x, y) == 7) : rawCorner(c, cornerAt(x, y));
@@ -178,7 +178,7 @@ TEST(BmpReader, TopLeftPixelIsTheSameInBothRowOrders) {
         s.topDown = topDown;
         s.pixels = PackRows(2, 2, 24, topDown, [](int x, int y) { return x == 0 && y == 0 ? 0x123456u : 0u; });
         auto bitmap = load(BuildBmp(s));
-        EXPECT_EQ(bitmap->Canvas().Pixels(0, 0), toTColor(0x12, 0x34, 0x56));
+        EXPECT_EQ(bitmap->Canvas().Pixels(0, 0), ToTColor(0x12, 0x34, 0x56));
         EXPECT_EQ(bitmap->Canvas().Pixels(1, 1), kBlack);
     }
 }
@@ -196,14 +196,14 @@ TEST(BmpReader, CoreHeaderWidensThreeByteTableEntries) {
     ASSERT_EQ(bitmap->Layout().colorTable.size(), 256u);
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(bitmap->Layout().colorTable[i], s.table[i]);
-        EXPECT_EQ(bitmap->Canvas().Pixels(i % 16, i / 16), toTColor(s.table[i]));
+        EXPECT_EQ(bitmap->Canvas().Pixels(i % 16, i / 16), ToTColor(s.table[i]));
     }
 }
 
 // ---------------------------------------------------------------------------
 // Colour tables and masks: sizes, where the pixels start, palettes.
 
-TEST(BmpReader, ColourCountSetsTheTableSizeAndPixelsFollowTheTable) {
+TEST(BmpReader, ColorCountSetsTheTableSizeAndPixelsFollowTheTable) {
     BmpSpec s;
     s.width = 4;
     s.height = 1;
@@ -213,8 +213,8 @@ TEST(BmpReader, ColourCountSetsTheTableSizeAndPixelsFollowTheTable) {
     s.pixels = PackRows(4, 1, 8, false, [](int x, int) { return x % 3; });
     auto bitmap = load(BuildBmp(s));
     EXPECT_EQ(bitmap->Layout().colorTable, s.table);
-    EXPECT_EQ(pixelsOf(*bitmap), (std::vector<TColor>{toTColor(s.table[0]), toTColor(s.table[1]),
-                                                      toTColor(s.table[2]), toTColor(s.table[0])}));
+    EXPECT_EQ(pixelsOf(*bitmap), (std::vector<TColor>{ToTColor(s.table[0]), ToTColor(s.table[1]),
+                                                      ToTColor(s.table[2]), ToTColor(s.table[0])}));
 }
 
 TEST(BmpReader, TableLongerThanTheBitCountIndexesIsReadButNotKept) {
@@ -227,8 +227,8 @@ TEST(BmpReader, TableLongerThanTheBitCountIndexesIsReadButNotKept) {
     s.pixels = {0xAA, 0, 0, 0};
     auto bitmap = load(BuildBmp(s));
     ASSERT_EQ(bitmap->Layout().colorTable.size(), 2u);
-    EXPECT_EQ(bitmap->Canvas().Pixels(0, 0), toTColor(s.table[1]));
-    EXPECT_EQ(bitmap->Canvas().Pixels(1, 0), toTColor(s.table[0]));
+    EXPECT_EQ(bitmap->Canvas().Pixels(0, 0), ToTColor(s.table[1]));
+    EXPECT_EQ(bitmap->Canvas().Pixels(1, 0), ToTColor(s.table[0]));
 }
 
 TEST(BmpReader, TableOfAFileAbove8BitsBecomesThePalette) {
@@ -278,8 +278,8 @@ TEST(BmpReader, MissingPixelsOfAShortFileAreBlackOrEntryZero) {
         TColor missing;
     };
     const std::vector<RGBQuad> table = {RGBQuad{0x40, 0x80, 0xC0, 0}, RGBQuad{255, 255, 255, 0}};
-    for (const Case c : {Case{24, kBlack}, Case{32, kBlack}, Case{16, kBlack}, Case{8, toTColor(table[0])},
-                         Case{4, toTColor(table[0])}, Case{1, toTColor(table[0])}}) {
+    for (const Case c : {Case{24, kBlack}, Case{32, kBlack}, Case{16, kBlack}, Case{8, ToTColor(table[0])},
+                         Case{4, ToTColor(table[0])}, Case{1, ToTColor(table[0])}}) {
         SCOPED_TRACE(c.bits);
         BmpSpec s;
         s.width = 8;
@@ -411,14 +411,14 @@ class BmpRle : public ::testing::TestWithParam<RleCase> {};
 
 TEST_P(BmpRle, DecodesToTheSamePixelsAsThePlainFile) {
     const RleCase& c = GetParam();
-    const int colours = c.bits == 8 ? 256 : 16;
+    const int colors = c.bits == 8 ? 256 : 16;
     // Long runs, short stretches and single pixels, so encoded and absolute runs both occur.
-    const auto index = [&](int x, int y) { return ((x / 5) * 7 + y + (x % 3 == 0 ? x : 0)) % colours; };
+    const auto index = [&](int x, int y) { return ((x / 5) * 7 + y + (x % 3 == 0 ? x : 0)) % colors; };
     BmpSpec plain;
     plain.width = c.width;
     plain.height = c.height;
     plain.bitCount = c.bits;
-    plain.table = distinctTable(colours);
+    plain.table = distinctTable(colors);
     plain.pixels = PackRows(c.width, c.height, c.bits, false, index);
     BmpSpec rle = plain;
     rle.compression = c.bits == 8 ? 1 : 2;
@@ -476,7 +476,7 @@ TEST_P(BmpRleStreams, DecodesByTheRunLengthRules) {
         for (int x = 0; x < c.width; ++x) {
             const char ch = c.rows[y][x];
             const int index = ch == '.' ? 0 : (ch <= '9' ? ch - '0' : ch - 'a' + 10);
-            EXPECT_EQ(bitmap->Canvas().Pixels(x, y), toTColor(s.table[index])) << "x=" << x << " y=" << y;
+            EXPECT_EQ(bitmap->Canvas().Pixels(x, y), ToTColor(s.table[index])) << "x=" << x << " y=" << y;
         }
 }
 

@@ -123,7 +123,7 @@ TEST(FileSource, RefusesWhatIsNotARegularFile) {
         FileSource folder(dir.path().string());
         FAIL() << "a folder opened";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), messages::format(messages::kCannotOpenFile, dir.path().string()));
+        EXPECT_EQ(e.message(), messages::Format(messages::kCannotOpenFile, dir.path().string()));
     }
     EXPECT_THROW(FileSource(dir.file("missing")), Error);
 }

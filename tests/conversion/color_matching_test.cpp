@@ -17,24 +17,24 @@ constexpr RGBQuad rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 // ---------------------------------------------------------------------------
 // The palettes
 
-TEST(SixteenColorPalette, HoldsTheStandardColoursInTheirOrder) {
+TEST(SixteenColorPalette, HoldsTheStandardColorsInTheirOrder) {
     const std::vector<TColor> expected{0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
                                        0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
                                        0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-    const auto& palette = sixteenColorPalette();
+    const auto& palette = SixteenColorPalette();
     ASSERT_EQ(palette.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(toTColor(palette[i]), expected[i]) << "entry " << i;
+        EXPECT_EQ(ToTColor(palette[i]), expected[i]) << "entry " << i;
         EXPECT_EQ(palette[i].reserved, 0) << "entry " << i;
     }
 }
 
-TEST(HalftonePalette, HasTwoHundredFiftySixDistinctColoursWithBlackAndWhite) {
-    const auto palette = halftonePalette();
+TEST(HalftonePalette, HasTwoHundredFiftySixDistinctColorsWithBlackAndWhite) {
+    const auto palette = HalftonePalette();
     ASSERT_EQ(palette.size(), 256u);
     std::set<TColor> distinct;
     for (const RGBQuad q : palette) {
-        distinct.insert(toTColor(q));
+        distinct.insert(ToTColor(q));
         EXPECT_EQ(q.reserved, 0);
     }
     EXPECT_EQ(distinct.size(), 256u);
@@ -43,10 +43,10 @@ TEST(HalftonePalette, HasTwoHundredFiftySixDistinctColoursWithBlackAndWhite) {
 }
 
 TEST(HalftonePalette, IsTheCubeThenTheGreys) {
-    const auto palette = halftonePalette();
-    EXPECT_EQ(toTColor(palette[0]), kBlack);
+    const auto palette = HalftonePalette();
+    EXPECT_EQ(ToTColor(palette[0]), kBlack);
     EXPECT_EQ(palette[36 * 5 + 6 * 2 + 1], rgb(255, 102, 51));
-    EXPECT_EQ(toTColor(palette[215]), kWhite);
+    EXPECT_EQ(ToTColor(palette[215]), kWhite);
     int previous = 0;
     for (std::size_t i = 216; i < 256; ++i) {
         EXPECT_EQ(palette[i].red, palette[i].green);
@@ -70,13 +70,13 @@ class NearestInSixteen : public testing::TestWithParam<NearestCase> {};
 
 TEST_P(NearestInSixteen, StaysOnItsSideOfTheBoundary) {
     const auto& c = GetParam();
-    const auto index = nearestOnSide(sixteenColorPalette(), c.color.red, c.color.green, c.color.blue);
+    const auto index = NearestOnSide(SixteenColorPalette(), c.color.red, c.color.green, c.color.blue);
     EXPECT_EQ(index, c.expected);
-    EXPECT_EQ(DarkBoundary{}.IsDark(sixteenColorPalette()[index]), DarkBoundary{}.IsDark(c.color));
+    EXPECT_EQ(DarkBoundary{}.IsDark(SixteenColorPalette()[index]), DarkBoundary{}.IsDark(c.color));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Colours, NearestInSixteen,
+    Colors, NearestInSixteen,
     testing::Values(
         NearestCase{"black", rgb(0, 0, 0), 0}, NearestCase{"white", rgb(255, 255, 255), 15},
         NearestCase{"maroon_exact", rgb(128, 0, 0), 1}, NearestCase{"silver_exact", rgb(192, 192, 192), 8},
@@ -97,16 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NearestOnSide, FallsBackToAllEntriesWhenTheSideHasNone) {
     const std::vector<RGBQuad> lightOnly{rgb(255, 255, 255), rgb(200, 200, 200)};
-    EXPECT_EQ(nearestOnSide(lightOnly, 0, 0, 0), 1);
-    EXPECT_EQ(nearestOnSide(lightOnly, 255, 255, 250), 0);
+    EXPECT_EQ(NearestOnSide(lightOnly, 0, 0, 0), 1);
+    EXPECT_EQ(NearestOnSide(lightOnly, 255, 255, 250), 0);
     const std::vector<RGBQuad> darkOnly{rgb(0, 0, 0), rgb(100, 0, 0)};
-    EXPECT_EQ(nearestOnSide(darkOnly, 255, 255, 255), 1);
+    EXPECT_EQ(NearestOnSide(darkOnly, 255, 255, 255), 1);
 }
 
 TEST(NearestOnSide, TakesTheLowestIndexOnATie) {
     const std::vector<RGBQuad> table{rgb(10, 0, 0), rgb(0, 10, 0), rgb(0, 10, 0), rgb(10, 0, 0)};
-    EXPECT_EQ(nearestOnSide(table, 0, 0, 0), 0);
-    EXPECT_EQ(nearestOnSide(table, 0, 9, 0), 1);
+    EXPECT_EQ(NearestOnSide(table, 0, 0, 0), 0);
+    EXPECT_EQ(NearestOnSide(table, 0, 9, 0), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -123,7 +123,7 @@ class TwoColorOrderTest : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(TwoColorOrderTest, DarkerHasLowerLumaEntryZeroOnATie) {
     const auto& c = GetParam();
-    const TwoColorOrder order = orderTwoColors(c.first, c.second);
+    const TwoColorOrder order = OrderTwoColors(c.first, c.second);
     EXPECT_EQ(order.darker, c.darker);
     EXPECT_EQ(order.lighter, 1 - c.darker);
 }
@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The fast matcher equals the exact rule
 
-TEST(TableMatcher, EqualsTheExactRuleForEveryColourWithTheSixteenColourPalette) {
-    const auto& table = sixteenColorPalette();
+TEST(TableMatcher, EqualsTheExactRuleForEveryColorWithTheSixteenColorPalette) {
+    const auto& table = SixteenColorPalette();
     TableMatcher match(table);
     long mismatches = 0;
     for (int r = 0; r < 256; ++r)
@@ -151,7 +151,7 @@ TEST(TableMatcher, EqualsTheExactRuleForEveryColourWithTheSixteenColourPalette) 
             for (int b = 0; b < 256; ++b) {
                 const auto fast = match(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                                         static_cast<std::uint8_t>(b));
-                const auto exact = nearestOnSide(table, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                const auto exact = NearestOnSide(table, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                                                  static_cast<std::uint8_t>(b));
                 if (fast != exact && ++mismatches <= 5)
                     ADD_FAILURE() << "colour " << r << "," << g << "," << b << ": " << int{fast} << " != " << int{exact};
@@ -181,17 +181,17 @@ class TableMatcherSample : public testing::TestWithParam<TableCase> {};
 TEST_P(TableMatcherSample, EqualsTheExactRule) {
     const auto& table = GetParam().table;
     TableMatcher match(table);
-    std::vector<RGBQuad> colours;
+    std::vector<RGBQuad> colors;
     for (int r = 0; r < 256; r += 17)
         for (int g = 1; g < 256; g += 3)
-            for (int b = 2; b < 256; b += 5) colours.push_back(rgb(r, g, b));
+            for (int b = 2; b < 256; b += 5) colors.push_back(rgb(r, g, b));
     std::mt19937 rng(7);
-    for (int i = 0; i < 100000; ++i) colours.push_back(rgb(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF));
-    for (const RGBQuad q : table) colours.push_back(q);
+    for (int i = 0; i < 100000; ++i) colors.push_back(rgb(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF));
+    for (const RGBQuad q : table) colors.push_back(q);
     long mismatches = 0;
-    for (const RGBQuad q : colours) {
+    for (const RGBQuad q : colors) {
         const auto fast = match(q.red, q.green, q.blue);
-        const auto exact = nearestOnSide(table, q.red, q.green, q.blue);
+        const auto exact = NearestOnSide(table, q.red, q.green, q.blue);
         if (fast != exact && ++mismatches <= 5)
             ADD_FAILURE() << "colour " << int{q.red} << "," << int{q.green} << "," << int{q.blue};
     }
@@ -210,7 +210,7 @@ TEST_P(TableMatcherSample, KeepsEveryEntryItselfUnlessAnEarlierEntryIsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, TableMatcherSample,
-    testing::Values(TableCase{"halftone", halftonePalette()},
+    testing::Values(TableCase{"halftone", HalftonePalette()},
                     TableCase{"one_entry", {rgb(90, 10, 200)}},
                     TableCase{"black_white", {rgb(0, 0, 0), rgb(255, 255, 255)}},
                     TableCase{"duplicates", {rgb(0, 0, 0), rgb(50, 50, 50), rgb(0, 0, 0), rgb(255, 0, 0),

@@ -11,14 +11,14 @@ struct BoxTextCase {
     std::string shown;
 };
 
-class ErrorBoxText : public testing::TestWithParam<BoxTextCase> {};
+class ErrorBoxTextTest : public testing::TestWithParam<BoxTextCase> {};
 
-TEST_P(ErrorBoxText, AddsFullStopOnlyAfterCharactersAbovePeriod) {
-    EXPECT_EQ(errorBoxText(GetParam().message), GetParam().shown);
+TEST_P(ErrorBoxTextTest, AddsFullStopOnlyAfterCharactersAbovePeriod) {
+    EXPECT_EQ(ErrorBoxText(GetParam().message), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, ErrorBoxText,
+    Messages, ErrorBoxTextTest,
     testing::Values(BoxTextCase{"Division by zero", "Division by zero."},
                     BoxTextCase{"Unknown picture file extension (.jpg)", "Unknown picture file extension (.jpg)"},
                     BoxTextCase{"Ends already.", "Ends already."},
@@ -31,9 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BoxTextCase{"'' is not a valid integer value", "'' is not a valid integer value."}));
 
 TEST(MessageFormat, PutsArgumentInPlaceOfPercentS) {
-    EXPECT_EQ(messages::format(messages::kInvalidInteger, " 7 "), "' 7 ' is not a valid integer value");
-    EXPECT_EQ(messages::format(messages::kUnknownExtension, ""), "Unknown picture file extension (.)");
-    EXPECT_EQ(messages::format(messages::kStreamReadError, "x"), "Stream read error");
+    EXPECT_EQ(messages::Format(messages::kInvalidInteger, " 7 "), "' 7 ' is not a valid integer value");
+    EXPECT_EQ(messages::Format(messages::kUnknownExtension, ""), "Unknown picture file extension (.)");
+    EXPECT_EQ(messages::Format(messages::kStreamReadError, "x"), "Stream read error");
 }
 
 }  // namespace

@@ -29,12 +29,12 @@ std::unique_ptr<TBitmap> MakeBitmap(const std::vector<std::string>& rows) {
             TColor c = kWhite;
             switch (rows[y][x]) {
             case '#': c = kBlack; break;
-            case 'r': c = toTColor(255, 0, 0); break;
-            case 'g': c = toTColor(128, 128, 128); break;
-            case 'n': c = toTColor(0, 0, 128); break;
+            case 'r': c = ToTColor(255, 0, 0); break;
+            case 'g': c = ToTColor(128, 128, 128); break;
+            case 'n': c = ToTColor(0, 0, 128); break;
             default: break;
             }
-            const RGBQuad q = toRGBQuad(c);
+            const RGBQuad q = ToRGBQuad(c);
             p[3 * x] = q.blue;
             p[3 * x + 1] = q.green;
             p[3 * x + 2] = q.red;
@@ -237,24 +237,24 @@ TEST_P(GenerateFailure, ReportsMessageAfterReducingAndAppendsNothing) {
     }
 }
 
-const std::vector<std::string> kColourful = {"#rgn.", ".ngr#", "gg##r", "nnrr."};
+const std::vector<std::string> kColorful = {"#rgn.", ".ngr#", "gg##r", "nnrr."};
 
-std::string Invalid(const std::string& text) { return messages::format(messages::kInvalidInteger, text); }
+std::string Invalid(const std::string& text) { return messages::Format(messages::kInvalidInteger, text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, GenerateFailure,
     testing::Values(
-        FailureCase{"VerticalZero", kColourful, "1", "0", std::string(messages::kDivisionByZero)},
+        FailureCase{"VerticalZero", kColorful, "1", "0", std::string(messages::kDivisionByZero)},
         FailureCase{"VerticalZeroNoPicture", {}, "1", "0", std::string(messages::kDivisionByZero)},
-        FailureCase{"VerticalZeroHorizontalZero", kColourful, "0", "0", std::string(messages::kDivisionByZero)},
-        FailureCase{"HorizontalZeroWithRows", kColourful, "0", "1", std::string(messages::kDivisionByZero)},
-        FailureCase{"HorizontalZeroHex", kColourful, "$0", "2", std::string(messages::kDivisionByZero)},
-        FailureCase{"HorizontalInvalid", kColourful, "7 ", "1", Invalid("7 ")},
-        FailureCase{"VerticalInvalid", kColourful, "1", " x", Invalid(" x")},
-        FailureCase{"VerticalEmpty", kColourful, "1", "", Invalid("")},
-        FailureCase{"BothInvalidNamesHorizontal", kColourful, "a", "b", Invalid("a")},
-        FailureCase{"ParseBeforeVerticalDivision", kColourful, "1.5", "0", Invalid("1.5")},
-        FailureCase{"ParseBeforeHorizontalDivision", kColourful, "0", "-$1", Invalid("-$1")},
+        FailureCase{"VerticalZeroHorizontalZero", kColorful, "0", "0", std::string(messages::kDivisionByZero)},
+        FailureCase{"HorizontalZeroWithRows", kColorful, "0", "1", std::string(messages::kDivisionByZero)},
+        FailureCase{"HorizontalZeroHex", kColorful, "$0", "2", std::string(messages::kDivisionByZero)},
+        FailureCase{"HorizontalInvalid", kColorful, "7 ", "1", Invalid("7 ")},
+        FailureCase{"VerticalInvalid", kColorful, "1", " x", Invalid(" x")},
+        FailureCase{"VerticalEmpty", kColorful, "1", "", Invalid("")},
+        FailureCase{"BothInvalidNamesHorizontal", kColorful, "a", "b", Invalid("a")},
+        FailureCase{"ParseBeforeVerticalDivision", kColorful, "1.5", "0", Invalid("1.5")},
+        FailureCase{"ParseBeforeHorizontalDivision", kColorful, "0", "-$1", Invalid("-$1")},
         FailureCase{"InvalidWithoutPicture", {}, "4", "four", Invalid("four")}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
@@ -331,7 +331,7 @@ std::vector<std::uint64_t> CountsByPixelReads(TBitmap& bitmap, int stepX, int st
     const TCanvas& canvas = bitmap.Canvas();
     for (int c = 0; c < columnCount; ++c) {
         for (int y = gridRow * stepY; y < (gridRow + 1) * stepY; ++y) {
-            for (int x = c * stepX; x < (c + 1) * stepX; ++x) counts[c] += isDarkPixel(canvas.Pixels(x, y)) ? 1 : 0;
+            for (int x = c * stepX; x < (c + 1) * stepX; ++x) counts[c] += IsDarkPixel(canvas.Pixels(x, y)) ? 1 : 0;
         }
     }
     return counts;
@@ -367,29 +367,29 @@ TEST_P(CellCounts, EveryPathMatchesPixelReads) {
     const CountCase& c = GetParam();
     TPicture picture;
     picture.Assign(RandomPicture(c.width, c.height, static_cast<unsigned>(c.width * 31 + c.stepX)));
-    TBitmap& colourful = picture.Bitmap();
+    TBitmap& colorful = picture.Bitmap();
     const std::int32_t columns = c.width / c.stepX;
     const std::int32_t rows = c.height / c.stepY;
     ASSERT_GT(columns, 0);
     ASSERT_GT(rows, 0);
 
     // The colour path straight on the 24-bit picture.
-    detail::CellCounter colours(colourful, c.stepX, c.stepY, columns, detail::CellCounter::Path::Colours);
-    EXPECT_FALSE(colours.UsesMonochromeBits());
+    detail::CellCounter colors(colorful, c.stepX, c.stepY, columns, detail::CellCounter::Path::Colors);
+    EXPECT_FALSE(colors.UsesMonochromeBits());
     std::vector<std::uint64_t> counts(static_cast<std::size_t>(columns));
     for (std::int32_t r = 0; r < rows; ++r) {
-        colours.Count(r, counts.data());
-        ASSERT_EQ(counts, CountsByPixelReads(colourful, c.stepX, c.stepY, columns, r)) << "24-bit, grid row " << r;
+        colors.Count(r, counts.data());
+        ASSERT_EQ(counts, CountsByPixelReads(colorful, c.stepX, c.stepY, columns, r)) << "24-bit, grid row " << r;
     }
 
     // Both paths on the reduced, monochrome picture.
-    colourful.SetPixelFormat(pf4bit);
-    colourful.SetPixelFormat(pf1bit);
-    colourful.SetPixelFormat(pfDevice);
+    colorful.SetPixelFormat(pf4bit);
+    colorful.SetPixelFormat(pf1bit);
+    colorful.SetPixelFormat(pfDevice);
     TBitmap& reduced = picture.Bitmap();
     ASSERT_EQ(reduced.StorageKind(), TBitmap::Storage::DeviceMonochrome);
     detail::CellCounter bits(reduced, c.stepX, c.stepY, columns);
-    detail::CellCounter slow(reduced, c.stepX, c.stepY, columns, detail::CellCounter::Path::Colours);
+    detail::CellCounter slow(reduced, c.stepX, c.stepY, columns, detail::CellCounter::Path::Colors);
     EXPECT_TRUE(bits.UsesMonochromeBits());
     std::vector<std::uint64_t> slowCounts(static_cast<std::size_t>(columns));
     for (std::int32_t r = 0; r < rows; ++r) {

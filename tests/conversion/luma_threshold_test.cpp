@@ -69,8 +69,8 @@ TEST(LumaHistogramTest, CountsEachPixelInTheBinOfItsLuma) {
     // A 4-bit picture: the table gives the colours, pixel reads the lumas.
     DibLayout layout;
     layout.bitCount = 4;
-    layout.colorTable = {toRGBQuad(kBlack), toRGBQuad(kWhite), toRGBQuad(toTColor(0, 0, 128)),
-                         toRGBQuad(toTColor(128, 128, 128)), toRGBQuad(toTColor(255, 0, 1))};
+    layout.colorTable = {ToRGBQuad(kBlack), ToRGBQuad(kWhite), ToRGBQuad(ToTColor(0, 0, 128)),
+                         ToRGBQuad(ToTColor(128, 128, 128)), ToRGBQuad(ToTColor(255, 0, 1))};
     auto bitmap = TBitmap::CreateIndependent(5, 2, layout);
     // Row 0: entries 0 1 2 3 4; row 1: entry 1 five times, the last pixel an
     // index past the table, which reads black.

@@ -62,11 +62,11 @@ TEST(PictureKinds, LookUpIgnoresLetterCase) {
 // ---------------------------------------------------------------------------
 // Loads that fail: the message, and the picture left exactly as it was.
 
-std::vector<std::uint8_t> smallBmp(TColor colour = 0x123456) {
+std::vector<std::uint8_t> smallBmp(TColor color = 0x123456) {
     BmpSpec s;
     s.width = 3;
     s.height = 2;
-    s.pixels = PackRows(3, 2, 24, false, [&](int, int) { return Rgb24(colour); });
+    s.pixels = PackRows(3, 2, 24, false, [&](int, int) { return Rgb24(color); });
     return BuildBmp(s);
 }
 
@@ -101,7 +101,7 @@ TEST_P(FailedLoads, ReportTheirMessageAndLeaveThePictureUntouched) {
     } catch (const Error& e) {
         message = e.message();
     }
-    EXPECT_EQ(message, msg::format(c.message, path));
+    EXPECT_EQ(message, msg::Format(c.message, path));
     EXPECT_EQ(notices, 0);
     EXPECT_EQ(picture.Graphic(), graphic);
     EXPECT_EQ(picture.Bitmap().PixelFormat(), pf4bit);
@@ -255,7 +255,7 @@ TEST(LoadFromFile, FileLockedByAWriterCannotBeOpened) {
     } catch (const Error& e) {
         message = e.message();
     }
-    EXPECT_EQ(message, msg::format(msg::kCannotOpenFile, path));
+    EXPECT_EQ(message, msg::Format(msg::kCannotOpenFile, path));
     ::close(writer);
     EXPECT_NO_THROW(picture.LoadFromFile(path)) << "readable again once the writer is gone";
 }

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionNoticeCase{"refused_custom", [](TBitmap& b) { b.SetPixelFormat(pfCustom); }, 0},
                     ConversionNoticeCase{"pixel_read", [](TBitmap& b) { b.Canvas().Pixels(1, 1); }, 0},
                     ConversionNoticeCase{"drawing", [](TBitmap& b) { b.PrepareForDrawing(); }, 0},
-                    ConversionNoticeCase{"two_colour_reduction",
+                    ConversionNoticeCase{"two_color_reduction",
                                          [](TBitmap& b) {
                                              b.SetPixelFormat(pf4bit);
                                              b.SetPixelFormat(pf1bit);

@@ -30,7 +30,7 @@ std::unique_ptr<TBitmap> rgbRow(const std::vector<TColor>& colors) {
     auto bitmap = TBitmap::CreateIndependent(static_cast<std::int32_t>(colors.size()), 1, layoutOf(24));
     std::uint8_t* row = bitmap->ScanLine(0);
     for (std::size_t x = 0; x < colors.size(); ++x) {
-        const RGBQuad q = toRGBQuad(colors[x]);
+        const RGBQuad q = ToRGBQuad(colors[x]);
         row[3 * x] = q.blue;
         row[3 * x + 1] = q.green;
         row[3 * x + 2] = q.red;
@@ -47,7 +47,7 @@ std::vector<TColor> allPixels(TBitmap& bitmap) {
 
 std::vector<TColor> colorsOf(const std::vector<RGBQuad>& table) {
     std::vector<TColor> out;
-    for (const RGBQuad q : table) out.push_back(toTColor(q));
+    for (const RGBQuad q : table) out.push_back(ToTColor(q));
     return out;
 }
 
@@ -129,8 +129,8 @@ TEST_P(ConvertFrom24Bit, GivesTheTargetLayoutTableAndPalette) {
     }
 }
 
-const std::vector<TColor> kSixteen = colorsOf(sixteenColorPalette());
-const std::vector<TColor> kHalftone = colorsOf(halftonePalette());
+const std::vector<TColor> kSixteen = colorsOf(SixteenColorPalette());
+const std::vector<TColor> kHalftone = colorsOf(HalftonePalette());
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, ConvertFrom24Bit,
@@ -149,7 +149,7 @@ TEST(ConvertTo16Bit, UsesThe565Masks) {
     EXPECT_EQ(bitmap->ScanLine(0)[0] | bitmap->ScanLine(0)[1] << 8, 0x07E0);
 }
 
-TEST(ConvertToDevice, MakesScreenFormatWithExactColoursAndKeepsThePalette) {
+TEST(ConvertToDevice, MakesScreenFormatWithExactColorsAndKeepsThePalette) {
     auto bitmap = rgbRow(kSomeColors);
     bitmap->SetPalette({rgb(1, 2, 3), rgb(4, 5, 6)});
     int notices = 0;
@@ -180,7 +180,7 @@ TEST_P(DirectConversion, ReducesComponentsToTheTargetWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Colours, DirectConversion,
+    Colors, DirectConversion,
     testing::Values(DirectCase{"pf15_white", pf15bit, 0xFFFFFF, 0xFFFFFF},
                     DirectCase{"pf15_black", pf15bit, 0x000000, 0x000000},
                     // red 7 -> 0 (5 bits: 0), green 128 -> 16 -> 132, blue 255 -> 31 -> 255
@@ -202,7 +202,7 @@ struct WholeDirectSource {
 };
 
 // Indices past these read black.
-std::vector<RGBQuad> threeColours() { return {rgb(255, 255, 0), rgb(0, 0, 90), rgb(1, 2, 3)}; }
+std::vector<RGBQuad> threeColors() { return {rgb(255, 255, 0), rgb(0, 0, 90), rgb(1, 2, 3)}; }
 
 class WholeDirectConversion
     : public testing::TestWithParam<std::tuple<WholeDirectSource, TPixelFormat, std::int32_t>> {};
@@ -213,7 +213,7 @@ unsigned cutAndWiden(unsigned value, int bits) {
     return ((v << (8 - bits)) | (v >> (2 * bits - 8))) & 0xFF;
 }
 
-TEST_P(WholeDirectConversion, EveryPixelAsItsColourGivesIt) {
+TEST_P(WholeDirectConversion, EveryPixelAsItsColorGivesIt) {
     const auto& [source, target, height] = GetParam();
     const std::int32_t width = 1031;
     auto bitmap = source.make(width, height);
@@ -232,10 +232,10 @@ TEST_P(WholeDirectConversion, EveryPixelAsItsColourGivesIt) {
     for (std::int32_t y = 0; y < height; ++y) {
         bitmap->ReadRow(y, after.data());
         for (std::int32_t x = 0; x < width; ++x) {
-            const RGBQuad q = toRGBQuad(before[y][x]);
+            const RGBQuad q = ToRGBQuad(before[y][x]);
             TColor want = before[y][x];
-            if (target == pf15bit) want = toTColor(cutAndWiden(q.red, 5), cutAndWiden(q.green, 5), cutAndWiden(q.blue, 5));
-            if (target == pf16bit) want = toTColor(cutAndWiden(q.red, 5), cutAndWiden(q.green, 6), cutAndWiden(q.blue, 5));
+            if (target == pf15bit) want = ToTColor(cutAndWiden(q.red, 5), cutAndWiden(q.green, 5), cutAndWiden(q.blue, 5));
+            if (target == pf16bit) want = ToTColor(cutAndWiden(q.red, 5), cutAndWiden(q.green, 6), cutAndWiden(q.blue, 5));
             ASSERT_EQ(after[x], want) << x << "," << y;
         }
         if (converts && target == pf32bit) {   // the fourth byte carries nothing and is 0
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
             WholeDirectSource{"bits32", [](std::int32_t w, std::int32_t h) { return TBitmap::CreateIndependent(w, h, layoutOf(32)); }},
             WholeDirectSource{"screen", [](std::int32_t w, std::int32_t h) { return TBitmap::CreateDeviceScreen(w, h); }},
             WholeDirectSource{"bits16_565", [](std::int32_t w, std::int32_t h) { return TBitmap::CreateIndependent(w, h, fieldsLayout(16, 0xF800, 0x07E0, 0x1F)); }},
-            WholeDirectSource{"bits8", [](std::int32_t w, std::int32_t h) { return TBitmap::CreateIndependent(w, h, layoutOf(8, threeColours())); }}),
+            WholeDirectSource{"bits8", [](std::int32_t w, std::int32_t h) { return TBitmap::CreateIndependent(w, h, layoutOf(8, threeColors())); }}),
         testing::Values(pf15bit, pf16bit, pf24bit, pf32bit, pfDevice),
         testing::Values(7, 1025)),   // 1031 x 1025 pixels: more than a megapixel
     wholeDirectName);
@@ -286,10 +286,10 @@ TEST_P(WholeTableConversion, EveryPixelTakesTheNearestEntryOnItsSide) {
     const int bits = target == pf4bit ? 4 : 8;
     for (std::int32_t y = 0; y < height; ++y)
         for (std::int32_t x = 0; x < width; ++x) {
-            const RGBQuad q = toRGBQuad(before[y][x]);
+            const RGBQuad q = ToRGBQuad(before[y][x]);
             const std::uint8_t* row = bitmap->ScanLine(y);
             const unsigned index = bits == 8 ? row[x] : (x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4);
-            ASSERT_EQ(index, nearestOnSide(table, q.red, q.green, q.blue, DarkBoundary(level))) << x << "," << y;
+            ASSERT_EQ(index, NearestOnSide(table, q.red, q.green, q.blue, DarkBoundary(level))) << x << "," << y;
         }
 }
 
@@ -303,9 +303,9 @@ struct RoundTripCase {
     TPixelFormat target;
 };
 
-class ExactColoursSurvive : public testing::TestWithParam<RoundTripCase> {};
+class ExactColorsSurvive : public testing::TestWithParam<RoundTripCase> {};
 
-TEST_P(ExactColoursSurvive, IntoTheScreenAnd24And32Bits) {
+TEST_P(ExactColorsSurvive, IntoTheScreenAnd24And32Bits) {
     auto bitmap = GetParam().make();
     for (std::int32_t y = 0; y < bitmap->Height(); ++y)
         for (std::size_t i = 0; i < bitmap->RowBytes(); ++i)
@@ -318,7 +318,7 @@ TEST_P(ExactColoursSurvive, IntoTheScreenAnd24And32Bits) {
 const std::vector<RGBQuad> kTable{rgb(255, 255, 0), rgb(0, 0, 90), rgb(1, 2, 3), rgb(200, 10, 10), rgb(9, 9, 200)};
 
 INSTANTIATE_TEST_SUITE_P(
-    Sources, ExactColoursSurvive,
+    Sources, ExactColorsSurvive,
     testing::Values(
         RoundTripCase{"bits1_to_device", [] { return TBitmap::CreateIndependent(9, 3, layoutOf(1, {rgb(255, 255, 255), rgb(0, 0, 0)})); }, pfDevice},
         RoundTripCase{"bits4_to_24", [] { return TBitmap::CreateIndependent(9, 3, layoutOf(4, kTable)); }, pf24bit},
@@ -342,7 +342,7 @@ struct OneBitCase {
 
 class OneBitTable : public testing::TestWithParam<OneBitCase> {};
 
-TEST_P(OneBitTable, TakesTheRightTwoColours) {
+TEST_P(OneBitTable, TakesTheRightTwoColors) {
     auto bitmap = GetParam().make();
     bitmap->SetPixelFormat(pf1bit);
     EXPECT_EQ(colorsOf(bitmap->Layout().colorTable), GetParam().table);
@@ -535,7 +535,7 @@ TEST(EmptyConversion, ReadsTheLastConversionsFormat) {
 // ---------------------------------------------------------------------------
 // Palettized targets
 
-TEST(ConvertTo4Bit, EveryPixelIsAPaletteColourAndExactColoursStay) {
+TEST(ConvertTo4Bit, EveryPixelIsAPaletteColorAndExactColorsStay) {
     std::vector<TColor> colors = kSixteen;
     for (int i = 0; i < 200; ++i) colors.push_back(static_cast<TColor>((i * 2654435761u) & 0xFFFFFF));
     auto bitmap = rgbRow(colors);
@@ -543,21 +543,21 @@ TEST(ConvertTo4Bit, EveryPixelIsAPaletteColourAndExactColoursStay) {
     const auto after = allPixels(*bitmap);
     for (std::size_t i = 0; i < colors.size(); ++i) {
         EXPECT_NE(std::find(kSixteen.begin(), kSixteen.end(), after[i]), kSixteen.end());
-        EXPECT_EQ(DarkBoundary{}.IsDark(toRGBQuad(after[i])), DarkBoundary{}.IsDark(toRGBQuad(colors[i]))) << colors[i];
+        EXPECT_EQ(DarkBoundary{}.IsDark(ToRGBQuad(after[i])), DarkBoundary{}.IsDark(ToRGBQuad(colors[i]))) << colors[i];
         if (i < kSixteen.size()) {
             EXPECT_EQ(after[i], colors[i]);
         }
     }
 }
 
-TEST(ConvertTo8Bit, HalftoneColoursStayAndTheBitmapGetsItsOwnCopyOfThePalette) {
+TEST(ConvertTo8Bit, HalftoneColorsStayAndTheBitmapGetsItsOwnCopyOfThePalette) {
     auto bitmap = rgbRow(kHalftone);
     bitmap->SetPixelFormat(pf8bit);
     EXPECT_EQ(allPixels(*bitmap), kHalftone);
     EXPECT_NE(bitmap->Palette()->data(), bitmap->Layout().colorTable.data());
 }
 
-TEST(ConvertTo4Bit, FromAnotherTableMatchesByColour) {
+TEST(ConvertTo4Bit, FromAnotherTableMatchesByColor) {
     auto bitmap = TBitmap::CreateIndependent(5, 1, layoutOf(8, kTable));
     for (int x = 0; x < 5; ++x) bitmap->ScanLine(0)[x] = static_cast<std::uint8_t>(x);
     bitmap->SetPixelFormat(pf4bit);
@@ -577,7 +577,7 @@ TEST(ConvertToPf1bit, AfterPf4bitPixelsAreBlackOrMaroon) {
     EXPECT_EQ(colorsOf(bitmap->Layout().colorTable), (std::vector<TColor>{kBlack, 0x000080}));
     const auto after = allPixels(*bitmap);
     for (std::size_t i = 0; i < kSomeColors.size(); ++i)
-        EXPECT_EQ(after[i], DarkBoundary{}.IsDark(toRGBQuad(kSomeColors[i])) ? kBlack : 0x000080) << kSomeColors[i];
+        EXPECT_EQ(after[i], DarkBoundary{}.IsDark(ToRGBQuad(kSomeColors[i])) ? kBlack : 0x000080) << kSomeColors[i];
     EXPECT_EQ(colorsOf(*bitmap->Palette()), kSixteen);
 }
 
@@ -622,7 +622,7 @@ TEST_P(TwoColorReduction, BlackExactlyBelowTheLumaBoundary) {
     EXPECT_LE(notices, 3);
     const auto after = allPixels(*bitmap);
     for (std::size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(after[i], DarkBoundary{}.IsDark(toRGBQuad(before[i])) ? kBlack : kWhite) << "colour " << std::hex << before[i];
+        EXPECT_EQ(after[i], DarkBoundary{}.IsDark(ToRGBQuad(before[i])) ? kBlack : kWhite) << "colour " << std::hex << before[i];
     // Again, from the monochrome result: nothing moves.
     reduce(*bitmap);
     EXPECT_EQ(allPixels(*bitmap), after);
@@ -632,7 +632,7 @@ std::unique_ptr<TBitmap> asLayout(const std::vector<TColor>& colors, DibLayout l
     auto bitmap = TBitmap::CreateIndependent(static_cast<std::int32_t>(colors.size()), 2, layout);
     std::vector<std::uint8_t> row24(bitmap->Width() * 3);
     for (std::size_t x = 0; x < colors.size(); ++x) {
-        const RGBQuad q = toRGBQuad(colors[x]);
+        const RGBQuad q = ToRGBQuad(colors[x]);
         row24[3 * x] = q.blue;
         row24[3 * x + 1] = q.green;
         row24[3 * x + 2] = q.red;
@@ -640,7 +640,7 @@ std::unique_ptr<TBitmap> asLayout(const std::vector<TColor>& colors, DibLayout l
     for (std::int32_t y = 0; y < 2; ++y) {
         std::uint8_t* row = bitmap->ScanLine(y);
         for (std::size_t x = 0; x < colors.size(); ++x) {
-            const RGBQuad q = toRGBQuad(colors[x]);
+            const RGBQuad q = ToRGBQuad(colors[x]);
             switch (layout.bitCount) {
             case 24: std::memcpy(row + 3 * x, row24.data() + 3 * x, 3); break;
             case 32: row[4 * x] = q.blue; row[4 * x + 1] = q.green; row[4 * x + 2] = q.red; break;
@@ -660,7 +660,7 @@ std::unique_ptr<TBitmap> asLayout(const std::vector<TColor>& colors, DibLayout l
 
 std::vector<RGBQuad> tableOfColors(const std::vector<TColor>& colors) {
     std::vector<RGBQuad> table;
-    for (const TColor c : colors) table.push_back(toRGBQuad(c));
+    for (const TColor c : colors) table.push_back(ToRGBQuad(c));
     return table;
 }
 

@@ -30,7 +30,7 @@ TEST_P(ParseStepTable, GivesValueOrNamesWholeText) {
         const std::int32_t got = ParseStep(c.text);
         ADD_FAILURE() << "parsed as " << got;
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), messages::format(messages::kInvalidInteger, c.text));
+        EXPECT_EQ(e.message(), messages::Format(messages::kInvalidInteger, c.text));
     }
 }
 

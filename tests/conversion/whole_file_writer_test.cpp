@@ -32,7 +32,7 @@ WriteOutcome outcomeOf(const std::string& path, const std::function<void()>& wri
         write();
         return WriteOutcome::Written;
     } catch (const Error& e) {
-        if (e.message() == messages::format(messages::kCannotCreateFile, path)) return WriteOutcome::CannotCreate;
+        if (e.message() == messages::Format(messages::kCannotCreateFile, path)) return WriteOutcome::CannotCreate;
         if (e.message() == messages::kStreamWriteError) return WriteOutcome::WriteError;
     }
     return WriteOutcome::Other;

@@ -155,7 +155,7 @@ std::vector<std::uint8_t> PackRows(std::int32_t width, std::int32_t height, int 
 
 // 24-bit helper: 0xRRGGBB as PackRows takes it, from a TColor (0x00BBGGRR).
 inline std::uint32_t Rgb24(TColor c) {
-    const RGBQuad q = toRGBQuad(c);
+    const RGBQuad q = ToRGBQuad(c);
     return (std::uint32_t{q.red} << 16) | (std::uint32_t{q.green} << 8) | q.blue;
 }
 

@@ -16,12 +16,12 @@ namespace tessarine::test_support {
 inline const std::vector<TColor>& BoundaryExamples() {
     static const std::vector<TColor> colors{
         0x000000, 0xFFFFFF, 0x7F7F7F, 0x808080, 0x818181, 0x7E7E7E,
-        toTColor(255, 67, 109),   // luma 128000: light
-        toTColor(255, 67, 108),   // 127886: dark
-        toTColor(0, 173, 232),    // 127999: dark
-        toTColor(0, 173, 233),    // light
-        toTColor(6, 215, 0),      // 127999: dark
-        toTColor(7, 215, 0),      // light
+        ToTColor(255, 67, 109),   // luma 128000: light
+        ToTColor(255, 67, 108),   // 127886: dark
+        ToTColor(0, 173, 232),    // 127999: dark
+        ToTColor(0, 173, 233),    // light
+        ToTColor(6, 215, 0),      // 127999: dark
+        ToTColor(7, 215, 0),      // light
         0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFF00, 0xFF00FF,
         0x000080, 0x008000, 0x800000, 0xC0C0C0, 0x010101, 0xFEFEFE};
     return colors;
@@ -36,10 +36,10 @@ inline std::vector<TColor> BoundaryColors(int level = DarkBoundary::kDefaultLeve
     for (int r = 0; r < 256; r += 3)
         for (int g = 0; g < 256; g += 1)
             for (int b = 0; b < 256; b += 5) {
-                const int luma = lumaTimes1000(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                const int luma = LumaTimes1000(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                                                static_cast<std::uint8_t>(b));
                 if (luma >= at - 10 && luma <= at + 10) {
-                    colors.push_back(toTColor(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                    colors.push_back(ToTColor(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                                               static_cast<std::uint8_t>(b)));
                 }
             }

@@ -20,15 +20,15 @@ namespace {
 
 [[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string("test encoder: ") + what); }
 
-std::vector<Rgba> distinctColours(const TestPicture& picture) {
-    std::vector<Rgba> colours;
+std::vector<Rgba> distinctColors(const TestPicture& picture) {
+    std::vector<Rgba> colors;
     for (const Rgba& p : picture.pixels)
-        if (std::find(colours.begin(), colours.end(), p) == colours.end()) colours.push_back(p);
-    return colours;
+        if (std::find(colors.begin(), colors.end(), p) == colors.end()) colors.push_back(p);
+    return colors;
 }
 
-std::size_t indexOf(const std::vector<Rgba>& colours, const Rgba& p) {
-    return static_cast<std::size_t>(std::find(colours.begin(), colours.end(), p) - colours.begin());
+std::size_t indexOf(const std::vector<Rgba>& colors, const Rgba& p) {
+    return static_cast<std::size_t>(std::find(colors.begin(), colors.end(), p) - colors.begin());
 }
 
 // ---------------------------------------------------------------------------
@@ -41,7 +41,7 @@ void pngWrite(png_structp png, png_bytep data, std::size_t size) {
 void pngFlush(png_structp) {}
 
 struct PngLayoutInfo {
-    int colourType;
+    int colorType;
     int depth;
 };
 
@@ -73,7 +73,7 @@ std::vector<std::uint8_t> pngRow(const TestPicture& picture, int y, const PngLay
     const auto scale = [&](std::uint8_t v) { return info.depth == 16 ? v * 257u : v * maxSample / 255u; };
     for (int x = 0; x < picture.width; ++x) {
         const Rgba p = picture.at(x, y);
-        switch (info.colourType) {
+        switch (info.colorType) {
         case PNG_COLOR_TYPE_RGB: samples.insert(samples.end(), {scale(p.r), scale(p.g), scale(p.b)}); break;
         case PNG_COLOR_TYPE_RGBA: samples.insert(samples.end(), {scale(p.r), scale(p.g), scale(p.b), scale(p.a)}); break;
         case PNG_COLOR_TYPE_GRAY: samples.push_back(scale(p.r)); break;
@@ -111,8 +111,8 @@ struct JpegErrors {
 std::vector<std::uint8_t> EncodePng(const TestPicture& picture, const PngOptions& options) {
     const PngLayoutInfo info = layoutInfo(options.layout);
     std::vector<Rgba> palette;
-    if (info.colourType == PNG_COLOR_TYPE_PALETTE) {
-        palette = distinctColours(picture);
+    if (info.colorType == PNG_COLOR_TYPE_PALETTE) {
+        palette = distinctColors(picture);
         if (palette.size() > (1u << info.depth)) fail("too many colours for the palette");
     }
     std::vector<std::vector<std::uint8_t>> rows;
@@ -129,29 +129,29 @@ std::vector<std::uint8_t> EncodePng(const TestPicture& picture, const PngOptions
     }
     png_set_write_fn(png, &out, pngWrite, pngFlush);
     png_set_IHDR(png, pngInfo, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
-                 info.depth, info.colourType, options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 info.depth, info.colorType, options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> colours;
+    std::vector<png_color> colors;
     std::vector<png_byte> alphas;
     for (const Rgba& c : palette) {
-        colours.push_back({c.r, c.g, c.b});
+        colors.push_back({c.r, c.g, c.b});
         alphas.push_back(c.a);
     }
     if (!palette.empty()) {
-        png_set_PLTE(png, pngInfo, colours.data(), static_cast<int>(colours.size()));
+        png_set_PLTE(png, pngInfo, colors.data(), static_cast<int>(colors.size()));
         if (std::any_of(alphas.begin(), alphas.end(), [](png_byte a) { return a != 255; }))
             png_set_tRNS(png, pngInfo, alphas.data(), static_cast<int>(alphas.size()), nullptr);
     }
-    if (options.transparentColour) {
+    if (options.transparentColor) {
         const unsigned maxSample = (1u << info.depth) - 1;
         const auto scale = [&](std::uint8_t v) {
             return static_cast<png_uint_16>(info.depth == 16 ? v * 257u : v * maxSample / 255u);
         };
         png_color_16 key{};
-        key.red = scale(options.transparentColour->r);
-        key.green = scale(options.transparentColour->g);
-        key.blue = scale(options.transparentColour->b);
-        key.gray = scale(options.transparentColour->r);
+        key.red = scale(options.transparentColor->r);
+        key.green = scale(options.transparentColor->g);
+        key.blue = scale(options.transparentColor->b);
+        key.gray = scale(options.transparentColor->r);
         png_set_tRNS(png, pngInfo, nullptr, 0, &key);
     }
     if (options.fileGamma) png_set_gAMA(png, pngInfo, *options.fileGamma);
@@ -183,8 +183,8 @@ std::vector<std::uint8_t> MakeExifBlock(int orientation, bool bigEndian) {
 
 std::vector<std::uint8_t> EncodeJpeg(const TestPicture& picture, const JpegOptions& options) {
     // Samples first, so that nothing with a destructor is made below the setjmp.
-    const bool grey = options.colour == JpegColour::Grey;
-    const bool cmyk = options.colour == JpegColour::Cmyk || options.colour == JpegColour::Ycck;
+    const bool grey = options.color == JpegColor::Grey;
+    const bool cmyk = options.color == JpegColor::Cmyk || options.color == JpegColor::Ycck;
     const int components = grey ? 1 : cmyk ? 4 : 3;
     std::vector<std::uint8_t> samples;
     for (const Rgba& p : picture.pixels) {
@@ -213,7 +213,7 @@ std::vector<std::uint8_t> EncodeJpeg(const TestPicture& picture, const JpegOptio
     cinfo.input_components = components;
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    if (options.colour == JpegColour::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+    if (options.color == JpegColor::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
     jpeg_set_quality(&cinfo, options.quality, TRUE);
     if (!options.subsampled)
         for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
@@ -239,29 +239,29 @@ int gifWrite(GifFileType* gif, const GifByteType* data, int size) {
     return size;
 }
 
-struct GifColours {
-    std::vector<Rgba> colours;   // transparent pixels share one entry
+struct GifColors {
+    std::vector<Rgba> colors;   // transparent pixels share one entry
     int transparentIndex = -1;
 };
 
-GifColours gifColours(const TestPicture& picture) {
-    GifColours result;
+GifColors gifColors(const TestPicture& picture) {
+    GifColors result;
     for (Rgba p : picture.pixels) {
         if (p.a == 0) p = Rgba{0, 0, 0, 0};
-        if (std::find(result.colours.begin(), result.colours.end(), p) == result.colours.end()) result.colours.push_back(p);
+        if (std::find(result.colors.begin(), result.colors.end(), p) == result.colors.end()) result.colors.push_back(p);
     }
-    const auto t = std::find(result.colours.begin(), result.colours.end(), Rgba{0, 0, 0, 0});
-    if (t != result.colours.end()) result.transparentIndex = static_cast<int>(t - result.colours.begin());
-    if (result.colours.size() > 256) fail("too many colours for a GIF");
+    const auto t = std::find(result.colors.begin(), result.colors.end(), Rgba{0, 0, 0, 0});
+    if (t != result.colors.end()) result.transparentIndex = static_cast<int>(t - result.colors.begin());
+    if (result.colors.size() > 256) fail("too many colours for a GIF");
     return result;
 }
 
-ColorMapObject* gifMap(const GifColours& colours) {
+ColorMapObject* gifMap(const GifColors& colors) {
     int size = 2;
-    while (size < static_cast<int>(colours.colours.size())) size *= 2;
+    while (size < static_cast<int>(colors.colors.size())) size *= 2;
     std::vector<GifColorType> entries(static_cast<std::size_t>(size));
-    for (std::size_t i = 0; i < colours.colours.size(); ++i)
-        entries[i] = {colours.colours[i].r, colours.colours[i].g, colours.colours[i].b};
+    for (std::size_t i = 0; i < colors.colors.size(); ++i)
+        entries[i] = {colors.colors[i].r, colors.colors[i].g, colors.colors[i].b};
     return GifMakeMapObject(size, entries.data());
 }
 
@@ -270,10 +270,10 @@ void check(int result) {
 }
 
 void putFrame(GifFileType* gif, const TestPicture& picture, int left, int top, bool interlaced, ColorMapObject* localMap,
-              const GifColours& colours) {
-    if (colours.transparentIndex >= 0) {
+              const GifColors& colors) {
+    if (colors.transparentIndex >= 0) {
         GraphicsControlBlock control{};
-        control.TransparentColor = colours.transparentIndex;
+        control.TransparentColor = colors.transparentIndex;
         GifByteType block[4];
         EGifGCBToExtension(&control, block);
         check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block));
@@ -282,7 +282,7 @@ void putFrame(GifFileType* gif, const TestPicture& picture, int left, int top, b
     const auto indexAt = [&](int x, int y) {
         Rgba p = picture.at(x, y);
         if (p.a == 0) p = Rgba{0, 0, 0, 0};
-        return static_cast<GifPixelType>(indexOf(colours.colours, p));
+        return static_cast<GifPixelType>(indexOf(colors.colors, p));
     };
     std::vector<GifPixelType> line(static_cast<std::size_t>(picture.width));
     const auto putRow = [&](int y) {
@@ -307,14 +307,14 @@ std::vector<std::uint8_t> EncodeGif(const TestPicture& picture, const GifOptions
     GifFileType* gif = EGifOpen(&out, gifWrite, &error);
     if (gif == nullptr) fail("giflib open");
     EGifSetGifVersion(gif, true);
-    const GifColours colours = gifColours(picture);
-    ColorMapObject* map = gifMap(colours);
+    const GifColors colors = gifColors(picture);
+    ColorMapObject* map = gifMap(colors);
     const int screenWidth = options.screenWidth != 0 ? options.screenWidth : options.left + picture.width;
     const int screenHeight = options.screenHeight != 0 ? options.screenHeight : options.top + picture.height;
-    check(EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, 0, options.localColourMap ? nullptr : map));
-    putFrame(gif, picture, options.left, options.top, options.interlaced, options.localColourMap ? map : nullptr, colours);
+    check(EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, 0, options.localColorMap ? nullptr : map));
+    putFrame(gif, picture, options.left, options.top, options.interlaced, options.localColorMap ? map : nullptr, colors);
     if (options.secondFrame) {
-        const GifColours second = gifColours(*options.secondFrame);
+        const GifColors second = gifColors(*options.secondFrame);
         ColorMapObject* secondMap = gifMap(second);
         putFrame(gif, *options.secondFrame, 0, 0, false, secondMap, second);
         GifFreeMapObject(secondMap);

@@ -40,7 +40,7 @@ enum class PngLayout { Rgb8, Rgba8, Grey8, GreyAlpha8, Rgb16, Rgba16, Grey16, Gr
 struct PngOptions {
     PngLayout layout = PngLayout::Rgb8;
     bool interlaced = false;
-    std::optional<Rgba> transparentColour = std::nullopt;   // tRNS key colour of an RGB or grey layout
+    std::optional<Rgba> transparentColor = std::nullopt;   // tRNS key colour of an RGB or grey layout
     std::optional<double> fileGamma = std::nullopt;         // a gAMA chunk
 };
 
@@ -49,12 +49,12 @@ std::vector<std::uint8_t> EncodePng(const TestPicture& picture, const PngOptions
 // ---------------------------------------------------------------------------
 // JPEG. Cmyk writes Adobe's inverted CMYK (ink = 255 - the colour's channel, no
 // black ink); Ycck the same through the YCCK transform.
-enum class JpegColour { Rgb, Grey, Cmyk, Ycck };
+enum class JpegColor { Rgb, Grey, Cmyk, Ycck };
 
 struct JpegOptions {
     int quality = 100;
     bool progressive = false;
-    JpegColour colour = JpegColour::Rgb;
+    JpegColor color = JpegColor::Rgb;
     bool subsampled = false;             // 4:2:0 chroma instead of full resolution
     std::optional<int> orientation = std::nullopt;      // an EXIF block with this orientation tag
     bool bigEndianExif = false;          // "MM" instead of "II"
@@ -70,7 +70,7 @@ std::vector<std::uint8_t> MakeExifBlock(int orientation, bool bigEndian);
 // take an index of their own, marked transparent.
 struct GifOptions {
     bool interlaced = false;
-    bool localColourMap = false;
+    bool localColorMap = false;
     int left = 0;
     int top = 0;
     int screenWidth = 0;    // 0: the frame's extent

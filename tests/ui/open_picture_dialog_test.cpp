@@ -123,10 +123,10 @@ void OpenPictureDialogTest::settings() {
     // The empty frame says so: text is drawn in its middle.
     const QImage frame = preview->frame()->grab().toImage();
     const QRect middle(frame.width() / 4, frame.height() / 3, frame.width() / 2, frame.height() / 3);
-    QSet<QRgb> colours;
+    QSet<QRgb> colors;
     for (int y = middle.top(); y <= middle.bottom(); ++y)
-        for (int x = middle.left(); x <= middle.right(); ++x) colours.insert(frame.pixel(x, y));
-    QVERIFY(colours.size() > 1);
+        for (int x = middle.left(); x <= middle.right(); ++x) colors.insert(frame.pixel(x, y));
+    QVERIFY(colors.size() > 1);
 }
 
 // The first run starts with the first file type and no name; later runs with

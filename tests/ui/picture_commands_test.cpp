@@ -89,14 +89,14 @@ private Q_SLOTS:
     void openCancelChangesNothing();
     void openOfTheCheckedFormatConvertsAfterwards();
 
-    void colourDepth_data();
-    void colourDepth();
-    void colourDepth15Then16();
-    void colourDepthOfTheFormatAlreadyRead();
-    void colourDepthBeforeAnyOpen_data();
-    void colourDepthBeforeAnyOpen();
-    void colourDepthFailureKeepsTheCheck_data();
-    void colourDepthFailureKeepsTheCheck();
+    void colorDepth_data();
+    void colorDepth();
+    void colorDepth15Then16();
+    void colorDepthOfTheFormatAlreadyRead();
+    void colorDepthBeforeAnyOpen_data();
+    void colorDepthBeforeAnyOpen();
+    void colorDepthFailureKeepsTheCheck_data();
+    void colorDepthFailureKeepsTheCheck();
 
     void stretchToggleTwice();
 
@@ -283,7 +283,7 @@ void PictureCommandsTest::openOfTheCheckedFormatConvertsAfterwards() {
 
 // --- colour depth -----------------------------------------------------------------
 
-void PictureCommandsTest::colourDepth_data() {
+void PictureCommandsTest::colorDepth_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("format");
     const int formats[] = {tessarine::pfDevice, tessarine::pf1bit,  tessarine::pf4bit,  tessarine::pf8bit,
@@ -292,7 +292,7 @@ void PictureCommandsTest::colourDepth_data() {
     for (int i = 0; i < names.size(); ++i) QTest::newRow(qPrintable(names[i])) << names[i] << formats[i];
 }
 
-void PictureCommandsTest::colourDepth() {
+void PictureCommandsTest::colorDepth() {
     QFETCH(QString, name);
     QFETCH(int, format);
     const QString path = dir_->filePath(QStringLiteral("c.bmp"));
@@ -312,7 +312,7 @@ void PictureCommandsTest::colourDepth() {
     QCOMPARE(checkedDepthItems(), QStringList{name});
 }
 
-void PictureCommandsTest::colourDepth15Then16() {
+void PictureCommandsTest::colorDepth15Then16() {
     const QString path = dir_->filePath(QStringLiteral("c.bmp"));
     writeFile(path, bmp24(4, 4, [](int x, int y) { return std::uint32_t(x * 60) << 16 | std::uint32_t(y * 60); }));
     open(path);
@@ -329,7 +329,7 @@ void PictureCommandsTest::colourDepth15Then16() {
     QCOMPARE(checkedDepthItems(), QStringList{"N16bit1"});
 }
 
-void PictureCommandsTest::colourDepthOfTheFormatAlreadyRead() {
+void PictureCommandsTest::colorDepthOfTheFormatAlreadyRead() {
     const QString path = dir_->filePath(QStringLiteral("c.bmp"));
     writeFile(path, bmp24(3, 3, [](int x, int y) { return std::uint32_t(x * 90 + y); }));
     open(path);
@@ -340,9 +340,9 @@ void PictureCommandsTest::colourDepthOfTheFormatAlreadyRead() {
     QCOMPARE(checkedDepthItems(), QStringList{"N24bit1"});
 }
 
-void PictureCommandsTest::colourDepthBeforeAnyOpen_data() { colourDepth_data(); }
+void PictureCommandsTest::colorDepthBeforeAnyOpen_data() { colorDepth_data(); }
 
-void PictureCommandsTest::colourDepthBeforeAnyOpen() {
+void PictureCommandsTest::colorDepthBeforeAnyOpen() {
     QFETCH(QString, name);
     QFETCH(int, format);
     ErrorRecorder errors;
@@ -357,7 +357,7 @@ void PictureCommandsTest::colourDepthBeforeAnyOpen() {
 
 // A conversion that fails leaves the check where the commands left it. The
 // failure comes from the change notice the conversion sends at its end.
-void PictureCommandsTest::colourDepthFailureKeepsTheCheck_data() {
+void PictureCommandsTest::colorDepthFailureKeepsTheCheck_data() {
     QTest::addColumn<QString>("chosenBefore");
     QTest::addColumn<QString>("failing");
     QTest::newRow("check would move") << "N8bit1" << "N16bit1";
@@ -365,7 +365,7 @@ void PictureCommandsTest::colourDepthFailureKeepsTheCheck_data() {
     QTest::newRow("the checked item itself") << "N1bit1" << "N1bit1";
 }
 
-void PictureCommandsTest::colourDepthFailureKeepsTheCheck() {
+void PictureCommandsTest::colorDepthFailureKeepsTheCheck() {
     QFETCH(QString, chosenBefore);
     QFETCH(QString, failing);
     const QString path = dir_->filePath(QStringLiteral("c.bmp"));

@@ -12,7 +12,7 @@
 namespace {
 
 // 3 x 2: red, green, blue over black, grey, white.
-std::unique_ptr<tessarine::TBitmap> colourBitmap() {
+std::unique_ptr<tessarine::TBitmap> colorBitmap() {
     tessarine::DibLayout layout;
     auto bitmap = tessarine::TBitmap::CreateIndependent(3, 2, layout);
     const std::uint8_t rows[2][9] = {{0, 0, 255, 0, 255, 0, 255, 0, 0}, {0, 0, 0, 128, 128, 128, 255, 255, 255}};
@@ -42,7 +42,7 @@ private Q_SLOTS:
 
 void PictureViewTest::imageHoldsThePixelReads_data() {
     QTest::addColumn<QPoint>("at");
-    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QRgb>("color");
     QTest::newRow("red") << QPoint(0, 0) << qRgb(255, 0, 0);
     QTest::newRow("green") << QPoint(1, 0) << qRgb(0, 255, 0);
     QTest::newRow("blue") << QPoint(2, 0) << qRgb(0, 0, 255);
@@ -53,13 +53,13 @@ void PictureViewTest::imageHoldsThePixelReads_data() {
 
 void PictureViewTest::imageHoldsThePixelReads() {
     QFETCH(QPoint, at);
-    QFETCH(QRgb, colour);
+    QFETCH(QRgb, color);
     tessarine::TPicture picture;
     ui::PictureView view;
     view.setPicture(&picture);
-    picture.Assign(colourBitmap());
+    picture.Assign(colorBitmap());
     QCOMPARE(view.image().size(), QSize(3, 2));
-    QCOMPARE(view.image().pixel(at), colour);
+    QCOMPARE(view.image().pixel(at), color);
 }
 
 void PictureViewTest::naturalSizeAtTheTopLeft() {
@@ -67,7 +67,7 @@ void PictureViewTest::naturalSizeAtTheTopLeft() {
     ui::PictureView view;
     view.resize(30, 20);
     view.setPicture(&picture);
-    picture.Assign(colourBitmap());
+    picture.Assign(colorBitmap());
     const QImage shown = view.grab().toImage();
     QCOMPARE(shown.pixel(0, 0), qRgb(255, 0, 0));
     QCOMPARE(shown.pixel(2, 1), qRgb(255, 255, 255));
@@ -79,7 +79,7 @@ void PictureViewTest::stretchedWithoutSmoothing() {
     ui::PictureView view;
     view.resize(30, 20);
     view.setPicture(&picture);
-    picture.Assign(colourBitmap());
+    picture.Assign(colorBitmap());
     view.setStretch(true);
     QVERIFY(view.stretch());
     const QImage shown = view.grab().toImage();
@@ -95,7 +95,7 @@ void PictureViewTest::changeNoticeRebuildsTheImage() {
     tessarine::TPicture picture;
     ui::PictureView view;
     view.setPicture(&picture);
-    picture.Assign(colourBitmap());
+    picture.Assign(colorBitmap());
     QCOMPARE(view.image().pixel(1, 1), qRgb(128, 128, 128));
     // A conversion of the working bitmap in place: the notice marks the image stale.
     picture.Bitmap().SetPixelFormat(tessarine::pf1bit);

@@ -61,11 +61,11 @@ QStringList entries(const QString& dir) {
 }
 
 QString boxText(std::string_view message) {
-    return QString::fromStdString(tessarine::errorBoxText(message));
+    return QString::fromStdString(tessarine::ErrorBoxText(message));
 }
 
 QString cannotCreateText(const QString& path) {
-    return boxText(tessarine::messages::format(tessarine::messages::kCannotCreateFile, path.toStdString()));
+    return boxText(tessarine::messages::Format(tessarine::messages::kCannotCreateFile, path.toStdString()));
 }
 
 // How Save's own writer ended.
@@ -75,7 +75,7 @@ WriteOutcome writeOutcome(const QString& path, std::string_view bytes) {
         return WriteOutcome::Written;
     } catch (const tessarine::Error& error) {
         if (error.message() ==
-            tessarine::messages::format(tessarine::messages::kCannotCreateFile, path.toStdString()))
+            tessarine::messages::Format(tessarine::messages::kCannotCreateFile, path.toStdString()))
             return WriteOutcome::CannotCreate;
         if (error.message() == tessarine::messages::kStreamWriteError) return WriteOutcome::WriteError;
     } catch (...) {

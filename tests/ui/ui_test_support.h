@@ -65,13 +65,13 @@ inline QByteArray bytesOf(const std::vector<std::uint8_t>& v) {
 }
 
 // A 24-bit BMP file; colour(x, y) is 0xRRGGBB.
-template <typename ColourAt>
-QByteArray bmp24(int width, int height, ColourAt colour) {
+template <typename ColorAt>
+QByteArray bmp24(int width, int height, ColorAt color) {
     tessarine::test_support::BmpSpec spec;
     spec.width = width;
     spec.height = height;
     spec.bitCount = 24;
-    spec.pixels = tessarine::test_support::PackRows(width, height, 24, false, colour);
+    spec.pixels = tessarine::test_support::PackRows(width, height, 24, false, color);
     return bytesOf(tessarine::test_support::BuildBmp(spec));
 }
 

@@ -115,12 +115,12 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     ui::runHandler([this] { FormCreate(this); });
 }
 
-QLabel* TForm2::addLabel(const char* name, const QString& text, QPoint at, const QColor& colour) {
+QLabel* TForm2::addLabel(const char* name, const QString& text, QPoint at, const QColor& color) {
     auto* label = new QLabel(text, Panel1);
     label->setObjectName(QLatin1String(name));
     label->setFont(ui::labelFont());
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Window, Qt::black);
     label->setPalette(palette);
     label->setAutoFillBackground(true);  // opaque, on the panel's colour

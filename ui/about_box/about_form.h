@@ -47,7 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* addLabel(const char* name, const QString& text, QPoint at, const QColor& colour);
+    QLabel* addLabel(const char* name, const QString& text, QPoint at, const QColor& color);
 
     bool shownBefore_ = false;
 };

@@ -29,7 +29,7 @@ ErrorPresenter setErrorPresenter(ErrorPresenter next) {
 
 void reportError(std::string_view narrowMessage) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    const QString text = codepage::fromNarrow(tessarine::errorBoxText(narrowMessage));
+    const QString text = codepage::fromNarrow(tessarine::ErrorBoxText(narrowMessage));
     const QString caption = QCoreApplication::applicationName();
     if (presenter()) presenter()(caption, text);
     else showMessageBox(caption, text);

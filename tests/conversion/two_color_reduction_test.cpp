@@ -1,4 +1,4 @@
-#include "conversion/two_colour_reduction.h"
+#include "conversion/two_color_reduction.h"
 
 #include "conversion/bitmap.h"
 #include "conversion/palettes.h"
@@ -37,7 +37,7 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // A colour for pixel `i`: every other one from the boundary list, the rest random.
-TColor ColourFor(std::mt19937& random, const std::vector<TColor>& boundary, std::size_t i) {
+TColor ColorFor(std::mt19937& random, const std::vector<TColor>& boundary, std::size_t i) {
     if (i % 2 == 0) return boundary[(i / 2) % boundary.size()];
     return static_cast<TColor>(random() & 0xFFFFFF);
 }
@@ -70,11 +70,11 @@ DibLayout LayoutFor(Layout layout, std::mt19937& random, const std::vector<TColo
         if (layout == Layout::Indexed8Short) entries = 100;
         if (layout == Layout::Indexed4Short || layout == Layout::Indexed1Short) entries = 1;
         if (layout == Layout::Indexed4NoTable) entries = 0;
-        for (std::size_t i = 0; i < entries; ++i) l.colorTable.push_back(toRGBQuad(ColourFor(random, boundary, i)));
+        for (std::size_t i = 0; i < entries; ++i) l.colorTable.push_back(ToRGBQuad(ColorFor(random, boundary, i)));
         // The lighter colour first: the monochrome step then inverts whole bytes.
         if (layout == Layout::Indexed4DarkerSecond) {
-            l.colorTable[0] = toRGBQuad(kWhite);
-            l.colorTable[1] = toRGBQuad(toTColor(0, 0, 128));
+            l.colorTable[0] = ToRGBQuad(kWhite);
+            l.colorTable[1] = ToRGBQuad(ToTColor(0, 0, 128));
         }
         break;
     }
@@ -92,9 +92,9 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
         bitmap = TBitmap::CreateDeviceScreen(c.width, c.height);
     } else if (c.layout == Layout::ScreenIndexed) {
         // A run-length file's storage: a table of 200 colours, indices past it read black.
-        std::vector<RGBQuad> colours;
-        for (std::size_t k = 0; k < 200; ++k) colours.push_back(toRGBQuad(ColourFor(random, boundary, k)));
-        bitmap = TBitmap::CreateDeviceScreenIndexed(c.width, c.height, colours);
+        std::vector<RGBQuad> colors;
+        for (std::size_t k = 0; k < 200; ++k) colors.push_back(ToRGBQuad(ColorFor(random, boundary, k)));
+        bitmap = TBitmap::CreateDeviceScreenIndexed(c.width, c.height, colors);
         for (std::int32_t y = 0; y < c.height; ++y)
             for (std::int32_t x = 0; x < c.width; ++x) bitmap->ScreenIndexRow(y)[x] = static_cast<std::uint8_t>(random());
         bitmap->SetThreshold(DarkBoundary(c.level));
@@ -103,9 +103,9 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
     } else if (c.layout == Layout::ScreenIndexed4) {
         // A 4-bit run-length file's storage: two indices a byte into 12 colours
         // (12..15 read black), the bits after a row's last index random.
-        std::vector<RGBQuad> colours;
-        for (std::size_t k = 0; k < 12; ++k) colours.push_back(toRGBQuad(ColourFor(random, boundary, k)));
-        bitmap = TBitmap::CreateDeviceScreenIndexed(c.width, c.height, colours, 4);
+        std::vector<RGBQuad> colors;
+        for (std::size_t k = 0; k < 12; ++k) colors.push_back(ToRGBQuad(ColorFor(random, boundary, k)));
+        bitmap = TBitmap::CreateDeviceScreenIndexed(c.width, c.height, colors, 4);
         const std::size_t bytes = (static_cast<std::size_t>(c.width) + 1) / 2;
         for (std::int32_t y = 0; y < c.height; ++y)
             for (std::size_t k = 0; k < bytes; ++k) bitmap->ScreenIndexRow(y)[k] = static_cast<std::uint8_t>(random());
@@ -125,7 +125,7 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
         const std::size_t bytes = (static_cast<std::size_t>(c.width) * bits + 7) / 8;
         if (bits == 24 || (bits == 32 && c.layout != Layout::Fields32)) {
             for (std::int32_t x = 0; x < c.width; ++x, ++i) {
-                const RGBQuad q = toRGBQuad(ColourFor(random, boundary, i));
+                const RGBQuad q = ToRGBQuad(ColorFor(random, boundary, i));
                 std::uint8_t* p = row + static_cast<std::size_t>(x) * (bits / 8);
                 p[0] = q.blue;
                 p[1] = q.green;
@@ -141,7 +141,7 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
     }
     if (c.paletteFirst) {
         std::vector<RGBQuad> palette;
-        for (int k = 0; k < 5; ++k) palette.push_back(toRGBQuad(static_cast<TColor>(random() & 0xFFFFFF)));
+        for (int k = 0; k < 5; ++k) palette.push_back(ToRGBQuad(static_cast<TColor>(random() & 0xFFFFFF)));
         bitmap->SetPalette(palette);
     }
     if (c.canvasFirst) bitmap->Canvas();
@@ -170,9 +170,9 @@ void ExpectSameState(const TBitmap& expected, const TBitmap& actual) {
     }
 }
 
-class TwoColourReductionTest : public ::testing::TestWithParam<Case> {};
+class TwoColorReductionTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(TwoColourReductionTest, SameEndStateAsTheThreeConversions) {
+TEST_P(TwoColorReductionTest, SameEndStateAsTheThreeConversions) {
     const Case& c = GetParam();
     auto stepwise = MakeBitmap(c);
     int stepwiseNotices = 0;
@@ -186,7 +186,7 @@ TEST_P(TwoColourReductionTest, SameEndStateAsTheThreeConversions) {
     auto reduced = MakeBitmap(c);
     int notices = 0;
     reduced->SetChangeListener([&] { ++notices; });
-    ReduceToTwoColours(*reduced);
+    ReduceToTwoColors(*reduced);
     ExpectSameState(*stepwise, *reduced);
     EXPECT_EQ(notices, stepwiseNotices);
 
@@ -194,7 +194,7 @@ TEST_P(TwoColourReductionTest, SameEndStateAsTheThreeConversions) {
         // A 4-bit bitmap already reads pf4bit: two notices, and its own 1-bit table's palette rule.
         if (MakeBitmap(c)->BitCount() != 4) {
             EXPECT_EQ(notices, 3);
-            EXPECT_EQ(reduced->Palette(), sixteenColorPalette());
+            EXPECT_EQ(reduced->Palette(), SixteenColorPalette());
         }
         // Both ways of splitting the rows, whatever the picture's size would choose.
         for (const int threads : {1, 2, 3}) {
@@ -210,7 +210,7 @@ TEST_P(TwoColourReductionTest, SameEndStateAsTheThreeConversions) {
 }
 
 // Every pixel ends black exactly when its colour, as read before, is on the dark side.
-TEST_P(TwoColourReductionTest, BlackExactlyWhereTheReadColourIsDark) {
+TEST_P(TwoColorReductionTest, BlackExactlyWhereTheReadColorIsDark) {
     const Case& c = GetParam();
     if (c.layout == Layout::Empty) GTEST_SKIP() << "no pixels";
     if (!c.direct) GTEST_SKIP() << "the table's two colours decide, not the boundary";
@@ -218,11 +218,11 @@ TEST_P(TwoColourReductionTest, BlackExactlyWhereTheReadColourIsDark) {
     std::vector<std::vector<TColor>> before(static_cast<std::size_t>(c.height),
                                             std::vector<TColor>(static_cast<std::size_t>(c.width)));
     for (std::int32_t y = 0; y < c.height; ++y) bitmap->ReadRow(y, before[y].data());
-    ReduceToTwoColours(*bitmap);
+    ReduceToTwoColors(*bitmap);
     ASSERT_EQ(bitmap->StorageKind(), TBitmap::Storage::DeviceMonochrome);
     for (std::int32_t y = 0; y < c.height; ++y)
         for (std::int32_t x = 0; x < c.width; ++x) {
-            const RGBQuad q = toRGBQuad(before[y][x]);
+            const RGBQuad q = ToRGBQuad(before[y][x]);
             ASSERT_EQ(bitmap->Canvas().Pixels(x, y), DarkBoundary(c.level).IsDark(q) ? kBlack : kWhite)
                 << x << "," << y;
         }
@@ -306,7 +306,7 @@ const Case kCases[] = {
     {"Indexed1Level256", Layout::Indexed1, 37, 19, true, false, true, 256},
 };
 
-INSTANTIATE_TEST_SUITE_P(Layouts, TwoColourReductionTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Layouts, TwoColorReductionTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TwoColourReductionTest, ::testing::ValuesIn(kC
 
 // Up to `perLuma` colours of each of the three lumas nearest 1000 L (below, at,
 // above); none for a luma no colour has (nothing is below 0 or above 255000).
-std::vector<TColor> ColoursAroundLevel(int level, std::size_t perLuma = 12) {
+std::vector<TColor> ColorsAroundLevel(int level, std::size_t perLuma = 12) {
     const int at = 1000 * level;
     int below = -1, above = 1 << 30;
     std::vector<std::pair<int, TColor>> candidates;
@@ -327,25 +327,25 @@ std::vector<TColor> ColoursAroundLevel(int level, std::size_t perLuma = 12) {
             const int low = rest >= 0 ? std::min(rest / 114, 255) : -1;
             for (const int b : {low, low + 1}) {
                 if (b < 0 || b > 255) continue;
-                const auto c = toTColor(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                const auto c = ToTColor(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                                         static_cast<std::uint8_t>(b));
-                const int luma = lumaTimes1000(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                const int luma = LumaTimes1000(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                                                static_cast<std::uint8_t>(b));
                 if (luma < at) below = std::max(below, luma);
                 if (luma > at) above = std::min(above, luma);
                 candidates.emplace_back(luma, c);
             }
         }
-    std::vector<TColor> colours;
+    std::vector<TColor> colors;
     for (const int wanted : {below, at, above}) {
         std::size_t taken = 0;
         for (const auto& [luma, c] : candidates)
             if (luma == wanted && taken < perLuma) {
-                colours.push_back(c);
+                colors.push_back(c);
                 ++taken;
             }
     }
-    return colours;
+    return colors;
 }
 
 enum class Route {
@@ -370,11 +370,11 @@ void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.name; }
 // (four vector steps of the 24-bit path and a scalar rest; not a whole number
 // of bytes of monochrome) and at least four rows (enough for three threads), in
 // the layout the route starts from.
-std::unique_ptr<TBitmap> BitmapOf(Route route, const std::vector<TColor>& colours) {
+std::unique_ptr<TBitmap> BitmapOf(Route route, const std::vector<TColor>& colors) {
     constexpr std::int32_t kWidth = 41;
-    const auto height = std::max<std::int32_t>(4, static_cast<std::int32_t>((colours.size() + kWidth - 1) / kWidth));
-    const auto colourAt = [&](std::int32_t x, std::int32_t y) {
-        return colours[(static_cast<std::size_t>(y) * kWidth + x) % colours.size()];
+    const auto height = std::max<std::int32_t>(4, static_cast<std::int32_t>((colors.size() + kWidth - 1) / kWidth));
+    const auto colorAt = [&](std::int32_t x, std::int32_t y) {
+        return colors[(static_cast<std::size_t>(y) * kWidth + x) % colors.size()];
     };
     std::unique_ptr<TBitmap> bitmap;
     if (route == Route::DirectScreen) {
@@ -384,10 +384,10 @@ std::unique_ptr<TBitmap> BitmapOf(Route route, const std::vector<TColor>& colour
         layout.bitCount = route == Route::DirectIndexed8 ? 8 : 4;
         // A 4-bit table starts with black and white, so that its first two
         // entries split at the boundary; the other entries are test colours.
-        if (layout.bitCount == 4) layout.colorTable = {toRGBQuad(kBlack), toRGBQuad(kWhite)};
+        if (layout.bitCount == 4) layout.colorTable = {ToRGBQuad(kBlack), ToRGBQuad(kWhite)};
         const std::size_t entries = std::size_t{1} << layout.bitCount;
         for (std::size_t i = 0; layout.colorTable.size() < entries; ++i)
-            layout.colorTable.push_back(toRGBQuad(colours[i % colours.size()]));
+            layout.colorTable.push_back(ToRGBQuad(colors[i % colors.size()]));
         bitmap = TBitmap::CreateIndependent(kWidth, height, layout);
         for (std::int32_t y = 0; y < height; ++y)
             for (std::int32_t x = 0; x < kWidth; ++x) {
@@ -405,7 +405,7 @@ std::unique_ptr<TBitmap> BitmapOf(Route route, const std::vector<TColor>& colour
     const int bytes = bitmap->BitCount() / 8;
     for (std::int32_t y = 0; y < height; ++y)
         for (std::int32_t x = 0; x < kWidth; ++x) {
-            const RGBQuad q = toRGBQuad(colourAt(x, y));
+            const RGBQuad q = ToRGBQuad(colorAt(x, y));
             std::uint8_t* p = bitmap->ScanLine(y) + static_cast<std::size_t>(x) * bytes;
             p[0] = q.blue;
             p[1] = q.green;
@@ -426,13 +426,13 @@ void Reduce(Route route, TBitmap& bitmap) {
         break;
     case Route::Halftone8First:
         bitmap.SetPixelFormat(pf8bit);
-        ReduceToTwoColours(bitmap);
+        ReduceToTwoColors(bitmap);
         break;
     case Route::OneBitFirst:
         bitmap.SetPixelFormat(pf1bit);
-        ReduceToTwoColours(bitmap);
+        ReduceToTwoColors(bitmap);
         break;
-    default: ReduceToTwoColours(bitmap); break;
+    default: ReduceToTwoColors(bitmap); break;
     }
 }
 
@@ -447,10 +447,10 @@ void ExpectBlackExactlyBelow(TBitmap& bitmap, const DarkBoundary boundary, Route
     EXPECT_EQ(bitmap.Threshold(), boundary);
     for (std::int32_t y = 0; y < bitmap.Height(); ++y)
         for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
-            const RGBQuad q = toRGBQuad(before[y][x]);
-            ASSERT_EQ(bitmap.Canvas().Pixels(x, y), 1000 * boundary.Level() > lumaTimes1000(q.red, q.green, q.blue)
+            const RGBQuad q = ToRGBQuad(before[y][x]);
+            ASSERT_EQ(bitmap.Canvas().Pixels(x, y), 1000 * boundary.Level() > LumaTimes1000(q.red, q.green, q.blue)
                                                          ? kBlack : kWhite)
-                << "luma " << lumaTimes1000(q.red, q.green, q.blue) << " at " << x << "," << y;
+                << "luma " << LumaTimes1000(q.red, q.green, q.blue) << " at " << x << "," << y;
         }
 }
 
@@ -458,20 +458,20 @@ class BoundaryLevelTest : public ::testing::TestWithParam<BoundaryCase> {};
 
 TEST_P(BoundaryLevelTest, BlackExactlyBelowTheLevel) {
     const BoundaryCase& c = GetParam();
-    std::vector<TColor> colours = ColoursAroundLevel(c.level);
-    colours.push_back(kBlack);
-    colours.push_back(kWhite);
+    std::vector<TColor> colors = ColorsAroundLevel(c.level);
+    colors.push_back(kBlack);
+    colors.push_back(kWhite);
     if (c.route != Route::Indexed1Source) {
-        auto bitmap = BitmapOf(c.route, colours);
+        auto bitmap = BitmapOf(c.route, colors);
         ExpectBlackExactlyBelow(*bitmap, DarkBoundary(c.level), c.route);
         return;
     }
     // Two colours a bitmap: each colour beside the next, every pixel one of them.
-    for (std::size_t i = 0; i + 1 < colours.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < colors.size(); ++i) {
         SCOPED_TRACE(i);
         DibLayout layout;
         layout.bitCount = 1;
-        layout.colorTable = {toRGBQuad(colours[i]), toRGBQuad(colours[i + 1])};
+        layout.colorTable = {ToRGBQuad(colors[i]), ToRGBQuad(colors[i + 1])};
         auto bitmap = TBitmap::CreateIndependent(11, 2, layout);
         bitmap->ScanLine(0)[0] = 0xA5;
         bitmap->ScanLine(1)[1] = 0xE0;
@@ -497,13 +497,13 @@ std::vector<BoundaryCase> BoundaryCases() {
 INSTANTIATE_TEST_SUITE_P(Routes, BoundaryLevelTest, ::testing::ValuesIn(BoundaryCases()),
                          [](const ::testing::TestParamInfo<BoundaryCase>& info) { return info.param.name; });
 
-TEST(BoundaryLevelTest, ColoursAroundTheLevelAreOnBothSidesOfIt) {
+TEST(BoundaryLevelTest, ColorsAroundTheLevelAreOnBothSidesOfIt) {
     // The fixture the table relies on: at level 128 all three lumas exist.
-    const std::vector<TColor> colours = ColoursAroundLevel(128);
+    const std::vector<TColor> colors = ColorsAroundLevel(128);
     int below = 0, at = 0, above = 0;
-    for (const TColor c : colours) {
-        const RGBQuad q = toRGBQuad(c);
-        const int luma = lumaTimes1000(q.red, q.green, q.blue);
+    for (const TColor c : colors) {
+        const RGBQuad q = ToRGBQuad(c);
+        const int luma = LumaTimes1000(q.red, q.green, q.blue);
         below += luma < 128000;
         at += luma == 128000;
         above += luma > 128000;
@@ -523,7 +523,7 @@ TEST(ReductionThreadsTest, OneThreadForSmallPicturesAtMostTwoForLargeOnes) {
 // A bitmap without pixels (0 x 5, 5 x 0) comes out of the reduction as the
 // three conversions leave it: monochrome, its size kept, the same palette and
 // notices, whichever path it takes.
-TEST(TwoColourReductionTest, BitmapsWithoutPixels) {
+TEST(TwoColorReductionTest, BitmapsWithoutPixels) {
     struct Case {
         const char* name;
         std::function<std::unique_ptr<TBitmap>()> make;
@@ -531,7 +531,7 @@ TEST(TwoColourReductionTest, BitmapsWithoutPixels) {
     };
     DibLayout indexed4;
     indexed4.bitCount = 4;
-    indexed4.colorTable = sixteenColorPalette();
+    indexed4.colorTable = SixteenColorPalette();
     const Case cases[] = {{"24-bit 0 x 5", [] { return TBitmap::CreateIndependent(0, 5, DibLayout{}); }, true},
                           {"24-bit 5 x 0", [] { return TBitmap::CreateIndependent(5, 0, DibLayout{}); }, true},
                           {"screen 0 x 5", [] { return TBitmap::CreateDeviceScreen(0, 5); }, true},
@@ -545,7 +545,7 @@ TEST(TwoColourReductionTest, BitmapsWithoutPixels) {
         int stepwiseNotices = 0;
         reduced->SetChangeListener([&] { ++reducedNotices; });
         stepwise->SetChangeListener([&] { ++stepwiseNotices; });
-        ReduceToTwoColours(*reduced);
+        ReduceToTwoColors(*reduced);
         for (const TPixelFormat step : {pf4bit, pf1bit, pfDevice}) stepwise->SetPixelFormat(step);
         EXPECT_EQ(reduced->StorageKind(), TBitmap::Storage::DeviceMonochrome) << c.name;
         EXPECT_EQ(stepwise->StorageKind(), TBitmap::Storage::DeviceMonochrome) << c.name;

@@ -1,4 +1,4 @@
-#include "two_colour_reduction.h"
+#include "two_color_reduction.h"
 
 #include "color_matching.h"
 #include "errors.h"
@@ -134,11 +134,11 @@ constexpr ReversedBits kReversed;
 }
 
 // The same from colours as pixel reads give them (every other layout).
-void packColours(const TColor* colours, std::uint8_t* out, std::int32_t width, int lightFrom) {
+void packColors(const TColor* colors, std::uint8_t* out, std::int32_t width, int lightFrom) {
     for (std::int32_t x = 0; x < width; x += 8) {
         unsigned byte = 0;
         for (std::int32_t k = 0; k < 8 && x + k < width; ++k) {
-            const auto c = static_cast<std::uint32_t>(colours[x + k]);
+            const auto c = static_cast<std::uint32_t>(colors[x + k]);
             byte |= lightBit(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, lightFrom) << (7 - k);
         }
         out[x / 8] = static_cast<std::uint8_t>(byte);
@@ -163,12 +163,12 @@ template <class LightOf>
     }
 }
 
-enum class Source { Rgb24, Bgrx32, Indexed8, Indexed4, Indexed1, Lookup16, Colours };
+enum class Source { Rgb24, Bgrx32, Indexed8, Indexed4, Indexed1, Lookup16, Colors };
 
 // What the direct path reads and the tables it reads through, made once for
 // the whole picture.
 struct SourcePlan {
-    Source kind = Source::Colours;
+    Source kind = Source::Colors;
     int lightFrom = 0;                       // DarkBoundary::LightFrom of the bitmap's threshold
     std::array<std::uint8_t, 256> light{};   // Indexed8/4/1: 1 for a light table entry
     std::array<std::uint8_t, 256> pairs{};   // Indexed4: the light bits of a byte's two pixels
@@ -182,8 +182,8 @@ bool plainBytes32(const DibLayout& layout) {
 }
 
 bool isLight(TColor c, int lightFrom) {
-    const RGBQuad q = toRGBQuad(c);
-    return lumaTimes1000(q.red, q.green, q.blue) >= lightFrom;
+    const RGBQuad q = ToRGBQuad(c);
+    return LumaTimes1000(q.red, q.green, q.blue) >= lightFrom;
 }
 
 // The light bits of the two 4-bit pixels of each byte, from those of the entries.
@@ -197,7 +197,7 @@ SourcePlan planFor(const TBitmap& bitmap) {
     if (bitmap.HoldsScreenIndices()) {
         // Screen-format pixels still held as indices read like an 8- or 4-bit table.
         plan.kind = bitmap.ScreenIndexBits() == 4 ? Source::Indexed4 : Source::Indexed8;
-        for (unsigned i = 0; i < 256; ++i) plan.light[i] = isLight(toTColor(bitmap.ScreenColours()[i]), plan.lightFrom);
+        for (unsigned i = 0; i < 256; ++i) plan.light[i] = isLight(ToTColor(bitmap.ScreenColors()[i]), plan.lightFrom);
         fillPairs(plan);
         return plan;
     }
@@ -208,7 +208,7 @@ SourcePlan planFor(const TBitmap& bitmap) {
     const DibLayout& layout = bitmap.Layout();
     switch (layout.bitCount) {
     case 24: plan.kind = Source::Rgb24; return plan;
-    case 32: plan.kind = !layout.bitFields || plainBytes32(layout) ? Source::Bgrx32 : Source::Colours; return plan;
+    case 32: plan.kind = !layout.bitFields || plainBytes32(layout) ? Source::Bgrx32 : Source::Colors; return plan;
     case 16: {
         // Every 16-bit value decoded once, by the bitmap's own pixel reads of a
         // row that holds them all: the light bit of a pixel is then one lookup.
@@ -221,10 +221,10 @@ SourcePlan planFor(const TBitmap& bitmap) {
             row[2 * v] = static_cast<std::uint8_t>(v);
             row[2 * v + 1] = static_cast<std::uint8_t>(v >> 8);
         }
-        std::vector<TColor> colours(65536);
-        all->ReadRow(0, colours.data());
+        std::vector<TColor> colors(65536);
+        all->ReadRow(0, colors.data());
         plan.light16.resize(65536);
-        for (unsigned v = 0; v < 65536; ++v) plan.light16[v] = isLight(colours[v], plan.lightFrom) ? 1 : 0;
+        for (unsigned v = 0; v < 65536; ++v) plan.light16[v] = isLight(colors[v], plan.lightFrom) ? 1 : 0;
         return plan;
     }
     default: break;
@@ -232,7 +232,7 @@ SourcePlan planFor(const TBitmap& bitmap) {
     // Palettized: an index past the colour table reads black.
     plan.kind = layout.bitCount == 8 ? Source::Indexed8 : layout.bitCount == 4 ? Source::Indexed4 : Source::Indexed1;
     for (unsigned i = 0; i < 256; ++i)
-        plan.light[i] = isLight(i < layout.colorTable.size() ? toTColor(layout.colorTable[i]) : kBlack, plan.lightFrom);
+        plan.light[i] = isLight(i < layout.colorTable.size() ? ToTColor(layout.colorTable[i]) : kBlack, plan.lightFrom);
     fillPairs(plan);
     return plan;
 }
@@ -265,7 +265,7 @@ void packIndexed1(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
 
 // Rows [first, last) of `target` from `source`.
 void packRows(const TBitmap& source, const SourcePlan& plan, TBitmap& target, std::int32_t first, std::int32_t last,
-              std::vector<TColor>& colours) {
+              std::vector<TColor>& colors) {
     const std::int32_t width = source.Width();
     const int lightFrom = plan.lightFrom;
 #if defined(__x86_64__) || defined(__i386__)
@@ -301,9 +301,9 @@ void packRows(const TBitmap& source, const SourcePlan& plan, TBitmap& target, st
         case Source::Lookup16:
             packLookedUp(out, width, [&](std::int32_t x) { return plan.light16[in[2 * x] | (in[2 * x + 1] << 8)]; });
             break;
-        case Source::Colours:
-            source.ReadRow(y, colours.data());
-            packColours(colours.data(), out, width, lightFrom);
+        case Source::Colors:
+            source.ReadRow(y, colors.data());
+            packColors(colors.data(), out, width, lightFrom);
             break;
         }
     }
@@ -321,7 +321,7 @@ bool ReducesDirectly(const TBitmap& bitmap) noexcept {
     return true;
 }
 
-void ReduceToTwoColours(TBitmap& bitmap) {
+void ReduceToTwoColors(TBitmap& bitmap) {
     if (!ReducesDirectly(bitmap)) {
         bitmap.SetPixelFormat(pf4bit);
         bitmap.SetPixelFormat(pf1bit);
@@ -359,8 +359,8 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
     } catch (const Error&) {
         throw Error(messages::kOutOfSystemResources);   // the 16-bit values' row: only memory can fail
     }
-    const std::size_t colourCount = plan.kind == Source::Colours ? static_cast<std::size_t>(width) : 0;
-    std::vector<TColor> colours(colourCount);
+    const std::size_t colorCount = plan.kind == Source::Colors ? static_cast<std::size_t>(width) : 0;
+    std::vector<TColor> colors(colorCount);
 
     threads = std::max(1, std::min(threads, height));
     if (width == 0 || height == 0) {
@@ -368,7 +368,7 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
     } else if (threads > 1) {
         // Each thread owns a band of whole rows of the target; nothing else is shared.
         std::vector<std::vector<TColor>> buffers(static_cast<std::size_t>(threads - 1),
-                                                 std::vector<TColor>(colourCount));
+                                                 std::vector<TColor>(colorCount));
         std::vector<std::thread> workers;
         const auto bandStart = [&](int band) {
             return static_cast<std::int32_t>(std::int64_t{height} * band / threads);
@@ -381,12 +381,12 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
         } catch (const std::system_error&) {
             // No thread to be had: the bands not started are done here.
             for (int band = static_cast<int>(workers.size()) + 1; band < threads; ++band)
-                packRows(bitmap, plan, *monochrome, bandStart(band), bandStart(band + 1), colours);
+                packRows(bitmap, plan, *monochrome, bandStart(band), bandStart(band + 1), colors);
         }
-        packRows(bitmap, plan, *monochrome, 0, bandStart(1), colours);
+        packRows(bitmap, plan, *monochrome, 0, bandStart(1), colors);
         for (std::thread& worker : workers) worker.join();
     } else {
-        packRows(bitmap, plan, *monochrome, 0, height, colours);
+        packRows(bitmap, plan, *monochrome, 0, height, colors);
     }
 
     if (bitmap.PixelFormat() == pf4bit) {
@@ -396,7 +396,7 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
         // when the darker is entry 1, pfDevice inverts whole bytes, so the bits
         // past the last pixel of a row's last byte end up set.
         const std::vector<RGBQuad> table = bitmap.OneBitTable();
-        if (orderTwoColors(table[0], table[1]).darker == 1 && width % 8 != 0) {
+        if (OrderTwoColors(table[0], table[1]).darker == 1 && width % 8 != 0) {
             const std::size_t last = static_cast<std::size_t>(width) / 8;
             const auto padding = static_cast<std::uint8_t>(0xFF >> (width % 8));
             for (std::int32_t y = 0; y < height; ++y) monochrome->ScanLine(y)[last] |= padding;
@@ -404,7 +404,7 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
         bitmap.TakeStorageFrom(*monochrome, 2, &table);   // pf1bit and pfDevice each sent one
         return;
     }
-    std::vector<RGBQuad> palette = sixteenColorPalette();
+    std::vector<RGBQuad> palette = SixteenColorPalette();
     bitmap.SetPalette(std::move(palette));
     bitmap.TakeStorageFrom(*monochrome, 3);   // pf4bit, pf1bit and pfDevice each sent one
 }

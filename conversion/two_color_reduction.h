@@ -35,7 +35,7 @@ bool ReducesDirectly(const TBitmap& bitmap) noexcept;
 // Sets pf4bit, pf1bit and pfDevice, with the results and change notices of the
 // three conversions. Throws Error ("Out of system resources") when the storage
 // cannot be had; the bitmap is then unchanged.
-void ReduceToTwoColours(TBitmap& bitmap);
+void ReduceToTwoColors(TBitmap& bitmap);
 
 namespace detail {
 
