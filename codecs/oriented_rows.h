@@ -1,6 +1,8 @@
 #pragma once
 // Decoded rows (blue, green, red) put into the bitmap as an EXIF orientation says
-// the picture is to be shown, so that no turned copy of the whole picture is made.
+// the picture is to be shown, so that no turned copy of the whole picture is made;
+// or, when only the text art is wanted, reduced to two colours as they come,
+// straight into a monochrome bitmap, so that no 24-bit bitmap is made at all.
 
 #include "conversion/bitmap.h"
 #include "conversion/tcolor.h"
@@ -13,8 +15,6 @@ namespace tessarine::codecs {
 // a quarter, swapping them.
 inline bool SwapsSides(int orientation) noexcept { return orientation >= 5 && orientation <= 8; }
 
-// Or, when only the text art is wanted, rows reduced to two colours as they come,
-// straight into a monochrome bitmap: then no 24-bit bitmap is made at all.
 // Plain data (no destructor), so that it may live in a frame a decoder's longjmp leaves.
 class OrientedRows {
 public:
