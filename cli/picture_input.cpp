@@ -38,26 +38,31 @@ public:
     throw Error(messages::Format(messages::kUnknownExtension, extension));
 }
 
-void readByContent(TPicture& picture, ByteReader& reader, std::string_view extension, bool bmpAllowed) {
+// Returns whether the picture came back reduced (only when `reduceAt` asks for it).
+bool readByContent(TPicture& picture, ByteReader& reader, std::string_view extension, bool bmpAllowed,
+                   const std::optional<DarkBoundary>& reduceAt) {
     const codecs::ContentKind kind = codecs::SniffContent(reader);
     if (kind == codecs::ContentKind::Unknown || (kind == codecs::ContentKind::Bmp && !bmpAllowed))
         unknownExtension(extension);
-    picture.Assign(codecs::ReadContent(kind, reader));
+    if (!reduceAt) {
+        picture.Assign(codecs::ReadContent(kind, reader));
+        return false;
+    }
+    codecs::DecodedPicture decoded = codecs::ReadContentReduced(kind, reader, *reduceAt);
+    picture.Assign(std::move(decoded.bitmap));
+    return decoded.reduced;
 }
 
-}  // namespace
-
-void LoadPicture(TPicture& picture, const std::string& name) {
+bool load(TPicture& picture, const std::string& name, const std::optional<DarkBoundary>& reduceAt) {
     if (name == kStandardInput) {
         StandardInputSource input;
         ByteReader reader(input);
-        readByContent(picture, reader, "", true);
-        return;
+        return readByContent(picture, reader, "", true, reduceAt);
     }
     const std::string_view extension = PictureFileExtension(name);
     if (PictureKindOf(extension) != PictureKind::Unknown) {
         picture.LoadFromFile(name);
-        return;
+        return false;
     }
     // A BMP under another name keeps the window's refusal, and so does a file that
     // cannot be opened: there is no content to go by.
@@ -68,7 +73,15 @@ void LoadPicture(TPicture& picture, const std::string& name) {
         unknownExtension(extension);
     }
     ByteReader reader(*file);
-    readByContent(picture, reader, extension, false);
+    return readByContent(picture, reader, extension, false, reduceAt);
+}
+
+}  // namespace
+
+void LoadPicture(TPicture& picture, const std::string& name) { load(picture, name, std::nullopt); }
+
+bool LoadPictureReduced(TPicture& picture, const std::string& name, DarkBoundary threshold) {
+    return load(picture, name, threshold);
 }
 
 }  // namespace tessarine::cli

@@ -4,6 +4,7 @@
 // read by its content through the decoders.
 
 #include "conversion/picture.h"
+#include "conversion/tcolor.h"
 
 #include <string>
 #include <string_view>
@@ -17,5 +18,12 @@ inline constexpr std::string_view kStandardInput = "-";
 // is no PNG, JPEG, GIF or WebP (a BMP is recognised by content on standard input
 // only), else the reader's or decoder's message.
 void LoadPicture(TPicture& picture, const std::string& name);
+
+// The same when only the text art is wanted: a PNG or JPEG read by its content
+// may come back already reduced to two colours at `threshold`, its rows reduced
+// as they were decoded (codecs::ReadContentReduced). Returns whether it did; the
+// picture's bitmap is then in the state ReduceToTwoColours leaves it in, ready
+// for GenerateFromTwoColours. Same failures as LoadPicture.
+bool LoadPictureReduced(TPicture& picture, const std::string& name, DarkBoundary threshold);
 
 }  // namespace tessarine::cli

@@ -76,9 +76,21 @@ void applyThreshold(const ThresholdChoice& choice, TBitmap& bitmap) {
     bitmap.SetThreshold(choice.fromPicture ? OtsuThreshold(MakeLumaHistogram(bitmap)) : choice.level);
 }
 
+// Only the text is wanted, at a boundary known before any pixel is: a PNG or JPEG
+// can then be reduced to two colours row by row as it is decoded, and its 24-bit
+// bitmap is never made. --depth converts that bitmap and --ppm writes it out;
+// --threshold auto needs all of its lumas before the first row is reduced.
+bool textAlone(const Options& options) {
+    return !options.noText && !options.depth && !options.ppmFile && !(options.threshold && options.threshold->fromPicture);
+}
+
 void convert(const Options& options, std::FILE* out) {
     TPicture picture;
-    LoadPicture(picture, options.picture);
+    bool reduced = false;
+    if (textAlone(options))
+        reduced = LoadPictureReduced(picture, options.picture, options.threshold ? options.threshold->level : DarkBoundary{});
+    else
+        LoadPicture(picture, options.picture);
     picture.Bitmap();   // an icon or metafile gives way to an empty bitmap, as Open does
     if (options.threshold) applyThreshold(*options.threshold, picture.Bitmap());
     if (options.depth) picture.Bitmap().SetPixelFormat(*options.depth);
@@ -90,8 +102,9 @@ void convert(const Options& options, std::FILE* out) {
     OutputText crlfText;
     LfText lfText;
     if (!options.noText) {
-        if (options.lfLineEnds) Generate(picture, settings, lfText);
-        else Generate(picture, settings, crlfText);
+        LineSink& sink = options.lfLineEnds ? static_cast<LineSink&>(lfText) : crlfText;
+        if (reduced) GenerateFromTwoColors(picture.Bitmap(), settings, sink);
+        else Generate(picture, settings, sink);
     }
     const std::string_view text = options.lfLineEnds ? std::string_view(lfText.Bytes()) : crlfText.Bytes();
 

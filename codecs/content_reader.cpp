@@ -47,4 +47,13 @@ std::unique_ptr<TBitmap> ReadContent(ContentKind kind, ByteReader& reader, const
     throw Error(tessarine::messages::Format(tessarine::messages::kUnknownExtension, ""));
 }
 
+DecodedPicture ReadContentReduced(ContentKind kind, ByteReader& reader, DarkBoundary threshold,
+                                  const ReadLimits& limits) {
+    switch (kind) {
+    case ContentKind::Png: return DecodePngReduced(reader, threshold, limits);
+    case ContentKind::Jpeg: return DecodeJpegReduced(reader, threshold, limits);
+    default: return {ReadContent(kind, reader, limits), false};
+    }
+}
+
 }  // namespace tessarine::codecs

@@ -3,9 +3,11 @@
 // format: what the converter does for names the window does not know, and for
 // standard input.
 
+#include "decoded_picture.h"
 #include "conversion/bitmap.h"
 #include "conversion/bmp_reader.h"
 #include "conversion/byte_reader.h"
+#include "conversion/tcolor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,5 +31,11 @@ ContentKind SniffContent(ByteReader& reader);
 // Reads a whole picture of `kind` (not Unknown) from the reader's position: a BMP
 // through the engine's own reader, the others through their decoders.
 std::unique_ptr<TBitmap> ReadContent(ContentKind kind, ByteReader& reader, const ReadLimits& limits = {});
+
+// The same for the text art alone: a PNG or JPEG whose rows can be reduced as they
+// are decoded comes back reduced to two colours at `threshold`, without its 24-bit
+// bitmap (DecodePngReduced, DecodeJpegReduced); anything else comes back whole.
+DecodedPicture ReadContentReduced(ContentKind kind, ByteReader& reader, DarkBoundary threshold,
+                                  const ReadLimits& limits = {});
 
 }  // namespace tessarine::codecs

@@ -5,6 +5,7 @@
 #include "exif_orientation.h"
 #include "oriented_rows.h"
 #include "conversion/errors.h"
+#include "conversion/two_color_reduction.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -192,9 +193,8 @@ private:
     Decoder& d_;
 };
 
-}  // namespace
-
-std::unique_ptr<TBitmap> DecodeJpeg(ByteReader& reader, const ReadLimits& limits) {
+// `reduceAt`: reduce the rows as they come, when the orientation allows it.
+DecodedPicture decode(ByteReader& reader, const ReadLimits& limits, const DarkBoundary* reduceAt) {
     auto decoder = std::make_unique<Decoder>();
     Decoder& d = *decoder;
     std::vector<JOCTET> chunk(kInputChunk);
@@ -223,13 +223,29 @@ std::unique_ptr<TBitmap> DecodeJpeg(ByteReader& reader, const ReadLimits& limits
 
     const auto width = static_cast<std::int32_t>(c.output_width);
     const auto height = static_cast<std::int32_t>(c.output_height);
-    auto bitmap = SwapsSides(orientation) ? CreateBgrBitmap(height, width, limits) : CreateBgrBitmap(width, height, limits);
-    const OrientedRows rows(*bitmap, orientation, width, height);
+    const bool reducing = reduceAt != nullptr && OrientedRows::Reducible(orientation);
+    std::unique_ptr<TBitmap> bitmap;
+    if (reducing) bitmap = TBitmap::CreateDeviceMonochrome(width, height);
+    else if (SwapsSides(orientation)) bitmap = CreateBgrBitmap(height, width, limits);
+    else bitmap = CreateBgrBitmap(width, height, limits);
+    const OrientedRows rows = reducing ? OrientedRows::Reducing(*bitmap, *reduceAt, orientation, width, height)
+                                       : OrientedRows(*bitmap, orientation, width, height);
     const std::size_t bufferRowBytes = static_cast<std::size_t>(width) * (cmyk ? 4 : 3);
     std::vector<JOCTET> buffer;
     if (cmyk || rows.DirectRow(0) == nullptr) buffer.resize(bufferRowBytes * kRowsPerRead);
     if (!readRows(d, rows, buffer.data(), bufferRowBytes, cmyk)) invalid();
-    return bitmap;
+    if (reducing) FinishBgrReduction(*bitmap, *reduceAt);
+    return {std::move(bitmap), reducing};
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> DecodeJpeg(ByteReader& reader, const ReadLimits& limits) {
+    return decode(reader, limits, nullptr).bitmap;
+}
+
+DecodedPicture DecodeJpegReduced(ByteReader& reader, DarkBoundary threshold, const ReadLimits& limits) {
+    return decode(reader, limits, &threshold);
 }
 
 }  // namespace tessarine::codecs

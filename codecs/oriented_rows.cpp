@@ -1,5 +1,7 @@
 #include "oriented_rows.h"
 
+#include "conversion/two_color_reduction.h"
+
 #include <cstring>
 
 namespace tessarine::codecs {
@@ -9,6 +11,7 @@ namespace tessarine::codecs {
 //   5 (y, x)        6 (H-1-y, x)        7 (H-1-y, W-1-x)    8 (y, W-1-x)
 
 std::uint8_t* OrientedRows::DirectRow(std::int32_t y) const noexcept {
+    if (reducing_) return nullptr;
     switch (orientation_) {
     case 4: return target_->ScanLine(height_ - 1 - y);
     case 2: case 3: case 5: case 6: case 7: case 8: return nullptr;
@@ -17,6 +20,10 @@ std::uint8_t* OrientedRows::DirectRow(std::int32_t y) const noexcept {
 }
 
 void OrientedRows::Put(std::int32_t y, const std::uint8_t* bgr) const noexcept {
+    if (reducing_) {
+        ReduceBgrRows(bgr, 0, 1, *target_, orientation_ == 4 ? height_ - 1 - y : y, threshold_);
+        return;
+    }
     if (!SwapsSides(orientation_)) {
         const bool flipV = orientation_ == 3 || orientation_ == 4;
         const bool flipH = orientation_ == 2 || orientation_ == 3;

@@ -37,7 +37,10 @@ void Generate(TPicture& picture, const GenerateSettings& settings, LineSink& out
 
     // Two colours in place; the reduced picture stays whatever fails later.
     ReduceToTwoColors(bitmap);
+    GenerateFromTwoColors(bitmap, settings, output);
+}
 
+void GenerateFromTwoColors(TBitmap& bitmap, const GenerateSettings& settings, LineSink& output) {
     const std::int32_t width = bitmap.Width();
     const std::int32_t height = bitmap.Height();
     const std::int32_t stepX = ParseStep(settings.stepXText);

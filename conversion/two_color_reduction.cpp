@@ -133,6 +133,17 @@ constexpr ReversedBits kReversed;
     packRow<4>(in, out, width, lightFrom);
 }
 
+// One 24-bit row with the widest packing loop the processor has.
+void packRgb24Row(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, int lightFrom) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2")) {
+        packRow24Avx2(in, out, width, lightFrom);
+        return;
+    }
+#endif
+    packRow24(in, out, width, lightFrom);
+}
+
 // The same from colours as pixel reads give them (every other layout).
 void packColors(const TColor* colors, std::uint8_t* out, std::int32_t width, int lightFrom) {
     for (std::int32_t x = 0; x < width; x += 8) {
@@ -277,15 +288,7 @@ void packRows(const TBitmap& source, const SourcePlan& plan, TBitmap& target, st
         // thread here may change the source.
         const std::uint8_t* in = source.HoldsScreenIndices() ? source.ScreenIndexRow(y) : source.ScanLine(y);
         switch (plan.kind) {
-        case Source::Rgb24:
-#if defined(__x86_64__) || defined(__i386__)
-            if (hasAvx2) {
-                packRow24Avx2(in, out, width, lightFrom);
-                break;
-            }
-#endif
-            packRow24(in, out, width, lightFrom);
-            break;
+        case Source::Rgb24: packRgb24Row(in, out, width, lightFrom); break;
         case Source::Bgrx32:
 #if defined(__x86_64__) || defined(__i386__)
             if (hasAvx2) {
@@ -329,6 +332,22 @@ void ReduceToTwoColors(TBitmap& bitmap) {
         return;
     }
     detail::ReduceDirectly(bitmap, detail::ReductionThreads(std::int64_t{bitmap.Width()} * bitmap.Height()));
+}
+
+void ReduceBgrRows(const std::uint8_t* rows, std::size_t stride, std::int32_t count, TBitmap& target,
+                   std::int32_t first, DarkBoundary threshold) noexcept {
+    assert(target.StorageKind() == TBitmap::Storage::DeviceMonochrome);
+    assert(first >= 0 && count >= 0 && first + count <= target.Height());
+    for (std::int32_t i = 0; i < count; ++i)
+        packRgb24Row(rows + static_cast<std::size_t>(i) * stride, target.ScanLine(first + i), target.Width(),
+                     threshold.LightFrom());
+}
+
+void FinishBgrReduction(TBitmap& target, DarkBoundary threshold) {
+    // What ReduceDirectly leaves a 24-bit bitmap with: the monochrome storage,
+    // the 16-colour palette of the pf4bit step, the boundary it was reduced at.
+    target.SetPalette(SixteenColorPalette());
+    target.SetThreshold(threshold);
 }
 
 namespace detail {

@@ -25,6 +25,7 @@
 
 #include "bitmap.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tessarine {
@@ -36,6 +37,18 @@ bool ReducesDirectly(const TBitmap& bitmap) noexcept;
 // three conversions. Throws Error ("Out of system resources") when the storage
 // cannot be had; the bitmap is then unchanged.
 void ReduceToTwoColors(TBitmap& bitmap);
+
+// The direct path for rows decoded elsewhere, without their 24-bit bitmap (the
+// converter decodes a PNG or JPEG a few rows at a time into a small buffer):
+// `count` rows of blue-green-red pixels, `stride` bytes apart from `rows`, become
+// rows [first, first + count) of the monochrome `target`, bit for bit as
+// ReduceToTwoColours packs a 24-bit bitmap of target's width at `threshold`.
+void ReduceBgrRows(const std::uint8_t* rows, std::size_t stride, std::int32_t count, TBitmap& target,
+                   std::int32_t first, DarkBoundary threshold) noexcept;
+
+// Once ReduceBgrRows has filled every row of `target`: the rest of the state
+// ReduceToTwoColours leaves a 24-bit bitmap in (no palette before) at `threshold`.
+void FinishBgrReduction(TBitmap& target, DarkBoundary threshold);
 
 namespace detail {
 

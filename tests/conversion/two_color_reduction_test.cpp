@@ -560,5 +560,64 @@ TEST(TwoColorReductionTest, BitmapsWithoutPixels) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Rows reduced as a decoder hands them over, a band at a time, without a 24-bit
+// bitmap: the same end state as ReduceToTwoColours on the bitmap of those rows.
+
+struct BandCase {
+    std::int32_t width;
+    int level;
+};
+
+class RowsReducedElsewhere : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(RowsReducedElsewhere, LeaveTheReductionsEndState) {
+    const auto [width, level] = GetParam();
+    constexpr std::int32_t kHeight = 19;
+    const DarkBoundary threshold(level);
+    // The three lumas nearest the level, and the ends, spread over every row.
+    std::vector<TColor> colors = ColorsAroundLevel(level);
+    colors.insert(colors.end(), {kBlack, kWhite, ToTColor(127, 127, 127), ToTColor(128, 128, 128)});
+    std::mt19937 random(static_cast<std::uint32_t>(width * 1000 + level));
+    const auto make = [&] {
+        auto bitmap = TBitmap::CreateIndependent(width, kHeight, DibLayout{});
+        std::mt19937 same = random;
+        for (std::int32_t y = 0; y < kHeight; ++y)
+            for (std::int32_t x = 0; x < width; ++x) {
+                const RGBQuad q = ToRGBQuad(colors[same() % colors.size()]);
+                std::uint8_t* p = bitmap->ScanLine(y) + 3 * x;
+                p[0] = q.blue;
+                p[1] = q.green;
+                p[2] = q.red;
+            }
+        return bitmap;
+    };
+    auto whole = make();
+    whole->SetThreshold(threshold);
+    ReduceToTwoColors(*whole);
+
+    const auto rows = make();
+    for (const std::int32_t band : {1, 3, 16, kHeight}) {
+        SCOPED_TRACE("band of " + std::to_string(band));
+        auto monochrome = TBitmap::CreateDeviceMonochrome(width, kHeight);
+        for (std::int32_t y = 0; y < kHeight; y += band) {
+            const std::int32_t count = std::min(band, kHeight - y);
+            ReduceBgrRows(rows->ScanLine(y), rows->RowBytes(), count, *monochrome, y, threshold);
+        }
+        FinishBgrReduction(*monochrome, threshold);
+        ExpectSameState(*whole, *monochrome);
+        EXPECT_EQ(monochrome->Threshold(), whole->Threshold());
+    }
+}
+
+// Widths below one vector step of the 24-bit packing, at it, just past it, and
+// with a scalar rest after several; levels at both ends and around one half.
+INSTANTIATE_TEST_SUITE_P(
+    Widths, RowsReducedElsewhere,
+    ::testing::Values(BandCase{1, 128}, BandCase{7, 128}, BandCase{8, 0}, BandCase{9, 256}, BandCase{10, 128},
+                      BandCase{41, 1}, BandCase{41, 255}, BandCase{64, 128}, BandCase{333, 77}, BandCase{333, 256},
+                      BandCase{1000, 0}),
+    [](const auto& info) { return std::to_string(info.param.width) + "_at_" + std::to_string(info.param.level); });
+
 }  // namespace
 }  // namespace tessarine

@@ -1,0 +1,259 @@
+// PNG and JPEG rows reduced to two colours as they are decoded, set against the
+// whole-bitmap path (decode, ReduceToTwoColours, Generate): the same monochrome
+// bits, palette and boundary, the same text at every level, inverted or not; and
+// the files whose rows cannot be placed as they come still decoded whole.
+
+#include "decode_test_support.h"
+
+#include "codecs/codec_messages.h"
+#include "conversion/errors.h"
+#include "conversion/generator.h"
+#include "conversion/messages.h"
+#include "conversion/output_text.h"
+#include "conversion/picture.h"
+#include "conversion/two_color_reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace tessarine {
+namespace {
+
+using namespace test_support;
+using Bytes = std::vector<std::uint8_t>;
+
+codecs::DecodedPicture decodeReduced(std::span<const std::uint8_t> bytes, DarkBoundary threshold) {
+    MemorySource source(bytes);
+    ByteReader reader(source);
+    return codecs::ReadContentReduced(codecs::SniffContent(reader), reader, threshold);
+}
+
+// Lumas spread over the whole range, so that every level below splits the
+// pixels differently; two colours sit right at level 128's boundary.
+TestPicture lumaSpread(int width, int height) {
+    return MakePicture(width, height, [](int x, int y) {
+        if ((x + y) % 11 == 3) return Rgba{128, 128, 128, 255};   // luma 128000: light at 128
+        if ((x + y) % 11 == 7) return Rgba{127, 128, 128, 255};   // luma 127701: dark at 128
+        const auto v = static_cast<std::uint8_t>((x * 37 + y * 23) % 256);
+        return Rgba{v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>((x * y) % 256), 255};
+    });
+}
+
+// The same spread with every opacity, for the files with transparency.
+TestPicture translucentSpread(int width, int height) {
+    TestPicture p = lumaSpread(width, height);
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i].a = static_cast<std::uint8_t>((i * 53) % 256);
+    return p;
+}
+
+TestPicture greySpread(int width, int height) {
+    return MakePicture(width, height, [](int x, int y) {
+        const auto v = static_cast<std::uint8_t>((x * 41 + y * 13) % 256);
+        return Rgba{v, v, v, 255};
+    });
+}
+
+struct ReducedCase {
+    const char* name;
+    std::function<Bytes()> bytes;
+    bool reducedAsDecoded;   // false: the file keeps the whole-bitmap path
+};
+
+Bytes pngOf(const TestPicture& p, PngLayout layout, bool interlaced = false) {
+    return EncodePng(p, {layout, interlaced, std::nullopt, std::nullopt});
+}
+
+Bytes jpegOf(const TestPicture& p, JpegOptions options) {
+    options.quality = 85;
+    return EncodeJpeg(p, options);
+}
+
+// The whole-bitmap path's result at `threshold`: the reduced bitmap.
+std::unique_ptr<TBitmap> reducedWhole(const Bytes& bytes, DarkBoundary threshold) {
+    auto bitmap = DecodeBytes(bytes);
+    bitmap->SetThreshold(threshold);
+    ReduceToTwoColors(*bitmap);
+    return bitmap;
+}
+
+std::string textOf(TPicture& picture, bool alreadyReduced, const GenerateSettings& settings) {
+    OutputText text;
+    if (alreadyReduced) GenerateFromTwoColors(picture.Bitmap(), settings, text);
+    else Generate(picture, settings, text);
+    return text.Bytes();
+}
+
+class ReducedDecoding : public ::testing::TestWithParam<ReducedCase> {};
+
+TEST_P(ReducedDecoding, LeavesTheReductionsBitsAtEveryLevel) {
+    const ReducedCase& c = GetParam();
+    const Bytes bytes = c.bytes();
+    for (const int level : {0, 1, 77, 128, 200, 255, 256}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const DarkBoundary threshold(level);
+        const auto whole = reducedWhole(bytes, threshold);
+        codecs::DecodedPicture streamed = decodeReduced(bytes, threshold);
+        ASSERT_EQ(streamed.reduced, c.reducedAsDecoded);
+        if (!streamed.reduced) {
+            EXPECT_EQ(streamed.bitmap->PixelFormat(), pf24bit);
+            continue;
+        }
+        const TBitmap& got = *streamed.bitmap;
+        ASSERT_EQ(got.StorageKind(), whole->StorageKind());
+        ASSERT_EQ(got.Width(), whole->Width());
+        ASSERT_EQ(got.Height(), whole->Height());
+        ASSERT_EQ(got.RowBytes(), whole->RowBytes());
+        for (std::int32_t y = 0; y < got.Height(); ++y)
+            ASSERT_EQ(std::memcmp(got.ScanLine(y), whole->ScanLine(y), got.RowBytes()), 0) << "row " << y;
+        EXPECT_EQ(got.Palette(), whole->Palette());
+        EXPECT_EQ(got.Threshold(), whole->Threshold());
+        EXPECT_EQ(got.PixelFormat(), whole->PixelFormat());
+    }
+}
+
+TEST_P(ReducedDecoding, GivesTheSameText) {
+    const ReducedCase& c = GetParam();
+    const Bytes bytes = c.bytes();
+    struct Text {
+        int level;
+        const char* stepX;
+        const char* stepY;
+        bool invert;
+    };
+    for (const Text& t : {Text{128, "1", "1", false}, Text{128, "4", "4", false}, Text{0, "3", "2", false},
+                          Text{256, "2", "3", false}, Text{77, "5", "1", true}, Text{128, "1", "1", true}}) {
+        SCOPED_TRACE(std::to_string(t.level) + " " + t.stepX + "x" + t.stepY + (t.invert ? " inverted" : ""));
+        GenerateSettings settings;
+        settings.stepXText = t.stepX;
+        settings.stepYText = t.stepY;
+        settings.foreground = "#";
+        settings.background = "..";
+        settings.invert = t.invert;
+        TPicture whole;
+        whole.Assign(DecodeBytes(bytes));
+        whole.Bitmap().SetThreshold(DarkBoundary(t.level));
+        TPicture streamed;
+        codecs::DecodedPicture decoded = decodeReduced(bytes, DarkBoundary(t.level));
+        const bool reduced = decoded.reduced;
+        streamed.Assign(std::move(decoded.bitmap));
+        streamed.Bitmap().SetThreshold(DarkBoundary(t.level));   // as the converter sets it after loading
+        EXPECT_EQ(textOf(streamed, reduced, settings), textOf(whole, false, settings));
+    }
+}
+
+// Widths below, at and past one vector step of the row packing (8 pixels, 28
+// bytes read), and heights that end a JPEG band (16 rows) early or late.
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReducedDecoding,
+    ::testing::Values(
+        ReducedCase{"png_rgb8", [] { return pngOf(lumaSpread(37, 21), PngLayout::Rgb8); }, true},
+        ReducedCase{"png_rgb8_width_1", [] { return pngOf(lumaSpread(1, 19), PngLayout::Rgb8); }, true},
+        ReducedCase{"png_rgb8_width_8", [] { return pngOf(lumaSpread(8, 3), PngLayout::Rgb8); }, true},
+        ReducedCase{"png_rgb8_wide", [] { return pngOf(lumaSpread(203, 5), PngLayout::Rgb8); }, true},
+        ReducedCase{"png_rgb16", [] { return pngOf(lumaSpread(29, 9), PngLayout::Rgb16); }, true},
+        ReducedCase{"png_grey8", [] { return pngOf(greySpread(33, 17), PngLayout::Grey8); }, true},
+        ReducedCase{"png_grey16", [] { return pngOf(greySpread(33, 17), PngLayout::Grey16); }, true},
+        ReducedCase{"png_grey1", [] { return pngOf(Greys({0, 255}, 45, 7), PngLayout::Grey1); }, true},
+        ReducedCase{"png_grey4", [] { return pngOf(Greys({0, 17, 119, 136, 238, 255}, 45, 7), PngLayout::Grey4); }, true},
+        ReducedCase{"png_palette4", [] { return pngOf(FewColors(16, 31, 13), PngLayout::Palette4); }, true},
+        ReducedCase{"png_palette8", [] { return pngOf(Colorful(41, 6), PngLayout::Palette8); }, true},
+        ReducedCase{"png_rgba8", [] { return pngOf(translucentSpread(37, 21), PngLayout::Rgba8); }, true},
+        ReducedCase{"png_rgba16", [] { return pngOf(translucentSpread(23, 11), PngLayout::Rgba16); }, true},
+        ReducedCase{"png_grey_alpha8", [] { return pngOf(Translucent(true, 27, 5), PngLayout::GreyAlpha8); }, true},
+        ReducedCase{"png_palette_alpha", [] { return pngOf(Translucent(false, 26, 9), PngLayout::Palette8); }, true},
+        ReducedCase{"png_key_colour",
+                    [] { return EncodePng(lumaSpread(30, 4), {PngLayout::Rgb8, false, Rgba{128, 128, 128, 255}, std::nullopt}); },
+                    true},
+        ReducedCase{"png_interlaced", [] { return pngOf(lumaSpread(37, 21), PngLayout::Rgb8, true); }, false},
+        ReducedCase{"jpeg_rgb", [] { return jpegOf(lumaSpread(37, 33), {}); }, true},
+        ReducedCase{"jpeg_rgb_one_band", [] { return jpegOf(lumaSpread(40, 16), {}); }, true},
+        ReducedCase{"jpeg_subsampled", [] { return jpegOf(lumaSpread(50, 35), {.subsampled = true}); }, true},
+        ReducedCase{"jpeg_width_1", [] { return jpegOf(lumaSpread(1, 17), {}); }, true},
+        ReducedCase{"jpeg_height_1", [] { return jpegOf(lumaSpread(61, 1), {}); }, true},
+        ReducedCase{"jpeg_grey", [] { return jpegOf(greySpread(37, 18), {.color = JpegColor::Grey}); }, true},
+        ReducedCase{"jpeg_cmyk", [] { return jpegOf(lumaSpread(37, 18), {.color = JpegColor::Cmyk}); }, true},
+        ReducedCase{"jpeg_ycck", [] { return jpegOf(lumaSpread(37, 18), {.color = JpegColor::Ycck}); }, true},
+        ReducedCase{"jpeg_progressive", [] { return jpegOf(lumaSpread(45, 40), {.progressive = true}); }, true},
+        ReducedCase{"jpeg_upside_down", [] { return jpegOf(lumaSpread(37, 33), {.orientation = 4}); }, true},
+        ReducedCase{"jpeg_as_stored_tag", [] { return jpegOf(lumaSpread(37, 20), {.orientation = 1}); }, true},
+        ReducedCase{"jpeg_mirrored", [] { return jpegOf(lumaSpread(37, 33), {.orientation = 2}); }, false},
+        ReducedCase{"jpeg_turned", [] { return jpegOf(lumaSpread(37, 33), {.orientation = 6}); }, false},
+        ReducedCase{"gif", [] { return EncodeGif(Colorful(9, 7)); }, false},
+        ReducedCase{"webp", [] { return EncodeWebP(lumaSpread(9, 7), true, false); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A file cut or damaged after some rows were reduced is refused all the same.
+
+struct ReducedRefusal {
+    const char* name;
+    std::function<Bytes()> bytes;
+    std::string_view message;
+};
+
+class ReducedRefusals : public ::testing::TestWithParam<ReducedRefusal> {};
+
+TEST_P(ReducedRefusals, ThrowTheFormatsMessage) {
+    const ReducedRefusal& c = GetParam();
+    try {
+        decodeReduced(c.bytes(), DarkBoundary{});
+        FAIL() << "decoded";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), c.message);
+    }
+}
+
+Bytes firstPart(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+const TestPicture kNoise = Noise(64, 64);
+using codecs::messages::kJpegNotValid;
+using codecs::messages::kPngNotValid;
+
+INSTANTIATE_TEST_SUITE_P(
+    CutFiles, ReducedRefusals,
+    ::testing::Values(
+        ReducedRefusal{"png_cut_in_pixels", [] { auto b = EncodePng(kNoise); return firstPart(b, b.size() / 2); }, kPngNotValid},
+        ReducedRefusal{"png_cut_before_end_chunk", [] { auto b = EncodePng(kNoise); return firstPart(b, b.size() - 12); }, kPngNotValid},
+        ReducedRefusal{"png_pixel_data_damaged",
+                       [] {
+                           auto b = EncodePng(kNoise);
+                           b[b.size() / 2] ^= 0x55;
+                           return b;
+                       },
+                       kPngNotValid},
+        ReducedRefusal{"jpeg_cut_in_pixels", [] { auto b = EncodeJpeg(kNoise, {.quality = 90}); return firstPart(b, b.size() / 2); }, kJpegNotValid},
+        ReducedRefusal{"jpeg_cut_near_the_end", [] { auto b = EncodeJpeg(kNoise, {.quality = 90}); return firstPart(b, b.size() - 3); }, kJpegNotValid},
+        ReducedRefusal{"jpeg_upside_down_cut",
+                       [] { auto b = EncodeJpeg(kNoise, {.quality = 90, .orientation = 4}); return firstPart(b, b.size() / 2); },
+                       kJpegNotValid},
+        ReducedRefusal{"jpeg_cmyk_cut",
+                       [] { auto b = EncodeJpeg(kNoise, {.quality = 90, .color = JpegColor::Cmyk}); return firstPart(b, b.size() / 2); },
+                       kJpegNotValid},
+        ReducedRefusal{"jpeg_progressive_cut",
+                       [] { auto b = EncodeJpeg(kNoise, {.quality = 90, .progressive = true}); return firstPart(b, b.size() * 3 / 4); },
+                       kJpegNotValid}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReducedDecodingLimits, RefuseAHeaderBeyondThemBeforeAnyStorage) {
+    ReadLimits limits;
+    limits.maxPixels = 100;
+    for (const Bytes& bytes : {EncodePng(Colorful(11, 10)), EncodeJpeg(Colorful(11, 10))}) {
+        MemorySource source(bytes);
+        ByteReader reader(source);
+        try {
+            codecs::ReadContentReduced(codecs::SniffContent(reader), reader, DarkBoundary{}, limits);
+            FAIL() << "decoded";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), messages::kBitmapImageNotValid);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessarine
