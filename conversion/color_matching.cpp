@@ -56,8 +56,12 @@ TableMatcher::TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary
     if (lightSide_.empty()) lightSide_ = all;
     // Small tables have few boundaries, so fine cells are cheap to settle;
     // 256-entry tables cost more per cell, so they get fewer, coarser cells.
-    bits_ = table.size() <= 16 ? 6 : 5;
+    fewMixed_ = table.size() <= 16;
+    bits_ = fewMixed_ ? 6 : 5;
     shift_ = 8 - bits_;
+    fineShift_ = static_cast<std::uint32_t>(3 * shift_);
+    fine_.resize(kIndexRun);
+    for (std::uint32_t i = 0; i < kIndexRun; ++i) fine_[i] = static_cast<std::uint8_t>(i);
     cells_.assign(std::size_t{1} << (3 * bits_), static_cast<std::uint16_t>(kUnknown));
 }
 
@@ -147,13 +151,13 @@ void TableMatcher::settle(std::uint32_t key) {
         const std::vector<std::uint8_t>& list = hasDark ? dark : light;
         const std::uint8_t centre = nearestAmong(list, lo[0] + size / 2, lo[1] + size / 2, lo[2] + size / 2);
         if (list.size() == 1 || winsEverywhere(centre, list, lo, hi)) {
-            cells_[key] = centre;
+            cells_[key] = static_cast<std::uint16_t>(centre << 1);
             return;
         }
     }
     // Mixed: settle each colour of the cell among its candidates.
-    const std::size_t slot = fine_.size() >> (3 * shift_);
-    if (kFirstSlot + slot >= kUnsettled) {
+    const std::size_t slot = (fine_.size() - kIndexRun) >> fineShift_;
+    if (slot >= kMaxSlots) {
         cells_[key] = kUnsettled;
         return;
     }
@@ -166,7 +170,7 @@ void TableMatcher::settle(std::uint32_t key) {
                                                         static_cast<std::uint8_t>(b));
                 fine_[offset + fineIndex(r, g, b)] = nearestAmong(darkColor ? dark : light, r, g, b);
             }
-    cells_[key] = static_cast<std::uint16_t>(kFirstSlot + slot);
+    cells_[key] = static_cast<std::uint16_t>(slot << 1 | 1);
 }
 
 }  // namespace tessarine
