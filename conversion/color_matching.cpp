@@ -56,13 +56,75 @@ TableMatcher::TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary
     if (lightSide_.empty()) lightSide_ = all;
     // Small tables have few boundaries, so fine cells are cheap to settle;
     // 256-entry tables cost more per cell, so they get fewer, coarser cells.
-    fewMixed_ = table.size() <= 16;
-    bits_ = fewMixed_ ? 6 : 5;
+    bits_ = table.size() <= 16 ? kFewEntriesBits : kManyEntriesBits;
     shift_ = 8 - bits_;
     fineShift_ = static_cast<std::uint32_t>(3 * shift_);
     fine_.resize(kIndexRun);
     for (std::uint32_t i = 0; i < kIndexRun; ++i) fine_[i] = static_cast<std::uint8_t>(i);
     cells_.assign(std::size_t{1} << (3 * bits_), static_cast<std::uint16_t>(kUnknown));
+    const std::size_t blocks = std::size_t{1} << (3 * (bits_ - kBlockBits));
+    for (int side = 0; side < 2; ++side) {
+        blocks_[side].resize(blocks);
+        blockMade_[side].assign(blocks, false);
+    }
+}
+
+// A candidate of a box is one of every larger box holding it (its nearest
+// distance only grows and the others' farthest only shrinks), so a cell's
+// candidates are found among those of its block, not of the whole side.
+const std::vector<std::uint8_t>& TableMatcher::blockCandidates(bool dark, std::uint32_t key) {
+    const int blockBits = bits_ - kBlockBits;
+    const std::uint32_t mask = (1u << blockBits) - 1;
+    const std::uint32_t r = (key >> (2 * bits_ + kBlockBits)) & mask;
+    const std::uint32_t g = (key >> (bits_ + kBlockBits)) & mask;
+    const std::uint32_t b = (key >> kBlockBits) & mask;
+    const std::uint32_t block = (r << (2 * blockBits)) | (g << blockBits) | b;
+    std::vector<std::uint8_t>& list = blocks_[dark][block];
+    if (!blockMade_[dark][block]) {
+        const int shift = shift_ + kBlockBits;
+        const int lo[3] = {static_cast<int>(r) << shift, static_cast<int>(g) << shift, static_cast<int>(b) << shift};
+        const int hi[3] = {lo[0] + (1 << shift) - 1, lo[1] + (1 << shift) - 1, lo[2] + (1 << shift) - 1};
+        candidatesIn(dark ? darkSide_ : lightSide_, lo, hi, list);
+        blockMade_[dark][block] = true;
+    }
+    return list;
+}
+
+// The nearest entry on its side for every colour of a mixed cell: entry by
+// entry over the whole cell, with the squared distance the sum of one table
+// per channel, so the inner loop is a few additions and compares. Entries come
+// in index order and replace only a strictly nearer one: the lowest index wins a tie.
+void TableMatcher::fillMixed(std::uint8_t* out, const int lo[3], const std::vector<std::uint8_t>& dark,
+                             const std::vector<std::uint8_t>& light) const {
+    const int size = 1 << shift_;
+    const int count = size * size * size;
+    constexpr int kMaxCount = 1 << (3 * (8 - 5));
+    std::int32_t best[kMaxCount];
+    std::uint8_t darkColor[kMaxCount];
+    for (int r = 0, i = 0; r < size; ++r)
+        for (int g = 0; g < size; ++g)
+            for (int b = 0; b < size; ++b, ++i)
+                darkColor[i] = boundary_.IsDark(static_cast<std::uint8_t>(lo[0] + r), static_cast<std::uint8_t>(lo[1] + g),
+                                                 static_cast<std::uint8_t>(lo[2] + b));
+    std::fill(best, best + count, std::numeric_limits<std::int32_t>::max());
+    for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{0}}) {
+        for (const std::uint8_t e : side ? dark : light) {
+            std::int32_t d[3][8];
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < size; ++k) d[c][k] = square(lo[c] + k - channel_[c][e]);
+            for (int r = 0, i = 0; r < size; ++r)
+                for (int g = 0; g < size; ++g) {
+                    const std::int32_t rg = d[0][r] + d[1][g];
+                    for (int b = 0; b < size; ++b, ++i) {
+                        const std::int32_t distance = darkColor[i] == side ? rg + d[2][b] : std::numeric_limits<std::int32_t>::max();
+                        if (distance < best[i]) {
+                            best[i] = distance;
+                            out[i] = e;
+                        }
+                    }
+                }
+        }
+    }
 }
 
 std::uint8_t TableMatcher::settleAndMatch(std::uint32_t key, std::uint8_t red, std::uint8_t green,
@@ -144,8 +206,8 @@ void TableMatcher::settle(std::uint32_t key) {
     const bool hasLight = !boundary_.IsDark(static_cast<std::uint8_t>(hi[0]), static_cast<std::uint8_t>(hi[1]),
                                             static_cast<std::uint8_t>(hi[2]));
     std::vector<std::uint8_t> dark, light;
-    if (hasDark) candidatesIn(darkSide_, lo, hi, dark);
-    if (hasLight) candidatesIn(lightSide_, lo, hi, light);
+    if (hasDark) candidatesIn(blockCandidates(true, key), lo, hi, dark);
+    if (hasLight) candidatesIn(blockCandidates(false, key), lo, hi, light);
 
     if (hasDark != hasLight) {
         const std::vector<std::uint8_t>& list = hasDark ? dark : light;
@@ -162,14 +224,8 @@ void TableMatcher::settle(std::uint32_t key) {
         return;
     }
     const std::size_t offset = fine_.size();
-    fine_.resize(offset + (std::size_t{1} << (3 * shift_)));
-    for (int r = lo[0]; r <= hi[0]; ++r)
-        for (int g = lo[1]; g <= hi[1]; ++g)
-            for (int b = lo[2]; b <= hi[2]; ++b) {
-                const bool darkColor = boundary_.IsDark(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                                        static_cast<std::uint8_t>(b));
-                fine_[offset + fineIndex(r, g, b)] = nearestAmong(darkColor ? dark : light, r, g, b);
-            }
+    fine_.resize(offset + (std::size_t{1} << fineShift_));
+    fillMixed(fine_.data() + offset, lo, dark, light);
     cells_[key] = static_cast<std::uint16_t>(slot << 1 | 1);
 }
 

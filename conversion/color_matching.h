@@ -58,25 +58,9 @@ class TableMatcher {
 public:
     explicit TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary = {});  // 1 to 256 entries
 
+    // The two cell sizes are separate paths, so that every shift is a constant.
     std::uint8_t operator()(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-        const std::uint32_t key = (std::uint32_t{red} >> shift_ << (2 * bits_)) |
-                                  (std::uint32_t{green} >> shift_ << bits_) | (std::uint32_t{blue} >> shift_);
-        const std::uint32_t cell = cells_[key];
-        // Few entries leave few mixed cells, and a branch to them is well predicted.
-        if (fewMixed_) {
-            if ((cell & 1u) == 0) return static_cast<std::uint8_t>(cell >> 1);
-            if (cell < kUnsettled) return fine_[mixedOffset(cell) + fineIndex(red, green, blue)];
-            return settleAndMatch(key, red, green, blue);
-        }
-        if (cell >= kUnsettled) [[unlikely]] return settleAndMatch(key, red, green, blue);
-        // Otherwise both kinds of cell are one read of fine_, with no branch for
-        // a noisy picture to mispredict: a one-entry cell reads its entry from
-        // the run of every index at fine_'s start (its offset, shifted by 0,
-        // plus 0); a mixed cell reads its own table.
-        const std::uint32_t mixed = 0u - (cell & 1u);
-        const std::size_t at = (std::size_t{cell >> 1} << (mixed & fineShift_)) +
-                               (mixed & (kIndexRun + fineIndex(red, green, blue)));
-        return fine_[at];
+        return bits_ == kFewEntriesBits ? matchFew(red, green, blue) : matchMany(red, green, blue);
     }
 
 private:
@@ -88,15 +72,55 @@ private:
     static constexpr std::uint32_t kUnsettled = 0xFFFD;   // odd, as is kUnknown: not an entry
     static constexpr std::uint32_t kUnknown = 0xFFFF;
     static constexpr std::uint32_t kMaxSlots = kUnsettled / 2;
+    static constexpr int kBlockBits = 2;   // a block is 4 cells wide
 
-    std::size_t mixedOffset(std::uint32_t cell) const { return (std::size_t{cell >> 1} << fineShift_) + kIndexRun; }
+    static constexpr int kFewEntriesBits = 6;    // cells of tables of up to 16 entries
+    static constexpr int kManyEntriesBits = 5;
 
-    std::uint32_t fineIndex(std::uint32_t red, std::uint32_t green, std::uint32_t blue) const {
-        const std::uint32_t m = (1u << shift_) - 1;
-        return ((red & m) << (2 * shift_)) | ((green & m) << shift_) | (blue & m);
+    template <int Bits>
+    static std::uint32_t cellKey(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+        constexpr int shift = 8 - Bits;
+        return (red >> shift << (2 * Bits)) | (green >> shift << Bits) | (blue >> shift);
     }
+    template <int Bits>
+    static std::uint32_t fineIndexOf(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+        constexpr int shift = 8 - Bits;
+        constexpr std::uint32_t m = (1u << shift) - 1;
+        return ((red & m) << (2 * shift)) | ((green & m) << shift) | (blue & m);
+    }
+
+    // Few entries leave few mixed cells, and a branch to them is well predicted.
+    std::uint8_t matchFew(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+        constexpr int kBits = kFewEntriesBits;
+        const std::uint32_t key = cellKey<kBits>(red, green, blue);
+        const std::uint32_t cell = cells_[key];
+        if ((cell & 1u) == 0) return static_cast<std::uint8_t>(cell >> 1);
+        if (cell < kUnsettled)
+            return fine_[(std::size_t{cell >> 1} << (3 * (8 - kBits))) + kIndexRun + fineIndexOf<kBits>(red, green, blue)];
+        return settleAndMatch(key, red, green, blue);
+    }
+
+    // Many entries leave many mixed cells, which a noisy picture visits at
+    // random: both kinds of cell are one read of fine_, with no branch to
+    // mispredict. A one-entry cell reads its entry from the run of every index
+    // at fine_'s start (its offset, shifted by 0, plus 0); a mixed cell reads
+    // its own table.
+    std::uint8_t matchMany(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+        constexpr int kBits = kManyEntriesBits;
+        const std::uint32_t key = cellKey<kBits>(red, green, blue);
+        const std::uint32_t cell = cells_[key];
+        if (cell >= kUnsettled) [[unlikely]] return settleAndMatch(key, red, green, blue);
+        const std::uint32_t mixed = 0u - (cell & 1u);
+        const std::size_t at = (std::size_t{cell >> 1} << (mixed & (3 * (8 - kBits)))) +
+                               (mixed & (kIndexRun + fineIndexOf<kBits>(red, green, blue)));
+        return fine_[at];
+    }
+
     std::uint8_t settleAndMatch(std::uint32_t key, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     void settle(std::uint32_t key);
+    const std::vector<std::uint8_t>& blockCandidates(bool dark, std::uint32_t key);
+    void fillMixed(std::uint8_t* out, const int lo[3], const std::vector<std::uint8_t>& dark,
+                   const std::vector<std::uint8_t>& light) const;
     void candidatesIn(const std::vector<std::uint8_t>& side, const int lo[3], const int hi[3],
                       std::vector<std::uint8_t>& out) const;
     bool winsEverywhere(std::uint8_t winner, const std::vector<std::uint8_t>& others, const int lo[3],
@@ -109,8 +133,12 @@ private:
     std::vector<std::uint8_t> lightSide_;  // entries a light pixel may take
     int bits_ = 6;
     int shift_ = 2;
-    bool fewMixed_ = true;
     std::uint32_t fineShift_ = 6;          // log2 of a mixed cell's table size
+    // The candidates of each side in blocks of 4 x 4 x 4 cells, made when a
+    // cell of the block is first settled: a cell's candidates are among its
+    // block's, so settling a cell looks at a few entries instead of the table.
+    std::vector<std::vector<std::uint8_t>> blocks_[2];
+    std::vector<bool> blockMade_[2];
     std::vector<std::uint16_t> cells_;     // 16 bits keep the 2^18 cells in 512 KB
     std::vector<std::uint8_t> fine_;       // every index once, then the answers of mixed cells
 };
