@@ -54,15 +54,10 @@ TableMatcher::TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint8_t>(i);
     if (darkSide_.empty()) darkSide_ = all;
     if (lightSide_.empty()) lightSide_ = all;
-    // Small tables have few boundaries, so fine cells are cheap to settle;
-    // 256-entry tables cost more per cell, so they get fewer, coarser cells.
-    bits_ = table.size() <= 16 ? kFewEntriesBits : kManyEntriesBits;
-    shift_ = 8 - bits_;
-    fineShift_ = static_cast<std::uint32_t>(3 * shift_);
     fine_.resize(kIndexRun);
     for (std::uint32_t i = 0; i < kIndexRun; ++i) fine_[i] = static_cast<std::uint8_t>(i);
-    cells_.assign(std::size_t{1} << (3 * bits_), static_cast<std::uint16_t>(kUnknown));
-    const std::size_t blocks = std::size_t{1} << (3 * (bits_ - kBlockBits));
+    cells_.assign(std::size_t{1} << (3 * kBits), static_cast<std::uint16_t>(kUnknown));
+    const std::size_t blocks = std::size_t{1} << (3 * (kBits - kBlockBits));
     for (int side = 0; side < 2; ++side) {
         blocks_[side].resize(blocks);
         blockMade_[side].assign(blocks, false);
@@ -73,15 +68,15 @@ TableMatcher::TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary
 // distance only grows and the others' farthest only shrinks), so a cell's
 // candidates are found among those of its block, not of the whole side.
 const std::vector<std::uint8_t>& TableMatcher::blockCandidates(bool dark, std::uint32_t key) {
-    const int blockBits = bits_ - kBlockBits;
+    const int blockBits = kBits - kBlockBits;
     const std::uint32_t mask = (1u << blockBits) - 1;
-    const std::uint32_t r = (key >> (2 * bits_ + kBlockBits)) & mask;
-    const std::uint32_t g = (key >> (bits_ + kBlockBits)) & mask;
+    const std::uint32_t r = (key >> (2 * kBits + kBlockBits)) & mask;
+    const std::uint32_t g = (key >> (kBits + kBlockBits)) & mask;
     const std::uint32_t b = (key >> kBlockBits) & mask;
     const std::uint32_t block = (r << (2 * blockBits)) | (g << blockBits) | b;
     std::vector<std::uint8_t>& list = blocks_[dark][block];
     if (!blockMade_[dark][block]) {
-        const int shift = shift_ + kBlockBits;
+        const int shift = kShift + kBlockBits;
         const int lo[3] = {static_cast<int>(r) << shift, static_cast<int>(g) << shift, static_cast<int>(b) << shift};
         const int hi[3] = {lo[0] + (1 << shift) - 1, lo[1] + (1 << shift) - 1, lo[2] + (1 << shift) - 1};
         candidatesIn(dark ? darkSide_ : lightSide_, lo, hi, list);
@@ -96,11 +91,10 @@ const std::vector<std::uint8_t>& TableMatcher::blockCandidates(bool dark, std::u
 // in index order and replace only a strictly nearer one: the lowest index wins a tie.
 void TableMatcher::fillMixed(std::uint8_t* out, const int lo[3], const std::vector<std::uint8_t>& dark,
                              const std::vector<std::uint8_t>& light) const {
-    const int size = 1 << shift_;
-    const int count = size * size * size;
-    constexpr int kMaxCount = 1 << (3 * (8 - 5));
-    std::int32_t best[kMaxCount];
-    std::uint8_t darkColor[kMaxCount];
+    constexpr int size = 1 << kShift;
+    constexpr int count = 1 << kFineShift;
+    std::int32_t best[count];
+    std::uint8_t darkColor[count];
     for (int r = 0, i = 0; r < size; ++r)
         for (int g = 0; g < size; ++g)
             for (int b = 0; b < size; ++b, ++i)
@@ -109,7 +103,7 @@ void TableMatcher::fillMixed(std::uint8_t* out, const int lo[3], const std::vect
     std::fill(best, best + count, std::numeric_limits<std::int32_t>::max());
     for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{0}}) {
         for (const std::uint8_t e : side ? dark : light) {
-            std::int32_t d[3][8];
+            std::int32_t d[3][size];
             for (int c = 0; c < 3; ++c)
                 for (int k = 0; k < size; ++k) d[c][k] = square(lo[c] + k - channel_[c][e]);
             for (int r = 0, i = 0; r < size; ++r)
@@ -194,10 +188,10 @@ bool TableMatcher::winsEverywhere(std::uint8_t winner, const std::vector<std::ui
 }
 
 void TableMatcher::settle(std::uint32_t key) {
-    const int size = 1 << shift_;
-    const std::uint32_t mask = (1u << bits_) - 1;
-    const int lo[3] = {static_cast<int>((key >> (2 * bits_)) & mask) << shift_,
-                       static_cast<int>((key >> bits_) & mask) << shift_, static_cast<int>(key & mask) << shift_};
+    const int size = 1 << kShift;
+    const std::uint32_t mask = (1u << kBits) - 1;
+    const int lo[3] = {static_cast<int>((key >> (2 * kBits)) & mask) << kShift,
+                       static_cast<int>((key >> kBits) & mask) << kShift, static_cast<int>(key & mask) << kShift};
     const int hi[3] = {lo[0] + size - 1, lo[1] + size - 1, lo[2] + size - 1};
     // Luma grows with every component, so the box's sides of the boundary are
     // decided by its darkest and lightest corners.
@@ -218,13 +212,13 @@ void TableMatcher::settle(std::uint32_t key) {
         }
     }
     // Mixed: settle each colour of the cell among its candidates.
-    const std::size_t slot = (fine_.size() - kIndexRun) >> fineShift_;
+    const std::size_t slot = (fine_.size() - kIndexRun) >> kFineShift;
     if (slot >= kMaxSlots) {
         cells_[key] = kUnsettled;
         return;
     }
     const std::size_t offset = fine_.size();
-    fine_.resize(offset + (std::size_t{1} << fineShift_));
+    fine_.resize(offset + (std::size_t{1} << kFineShift));
     fillMixed(fine_.data() + offset, lo, dark, light);
     cells_[key] = static_cast<std::uint16_t>(slot << 1 | 1);
 }
