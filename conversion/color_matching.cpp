@@ -86,39 +86,50 @@ const std::vector<std::uint8_t>& TableMatcher::blockCandidates(bool dark, std::u
 }
 
 // The nearest entry on its side for every colour of a mixed cell: entry by
-// entry over the whole cell, with the squared distance the sum of one table
-// per channel, so the inner loop is a few additions and compares. Entries come
-// in index order and replace only a strictly nearer one: the lowest index wins a tie.
+// entry over the whole cell, the squared distance the sum of one small table
+// per channel, plus a distance beyond any real one where the colour lies on
+// the entry's other side. Every colour has candidates on its own side, so those
+// win in the end; each side's entries come in index order and replace only a
+// strictly nearer one, so the lowest index wins a tie. No branch in the inner loop,
+// which the compiler can run several colours at a time.
 void TableMatcher::fillMixed(std::uint8_t* out, const int lo[3], const std::vector<std::uint8_t>& dark,
                              const std::vector<std::uint8_t>& light) const {
     constexpr int size = 1 << kShift;
     constexpr int count = 1 << kFineShift;
+    constexpr std::int32_t kOtherSide = 1 << 20;   // above 3 x 255^2
     std::int32_t best[count];
-    std::uint8_t darkColor[count];
+    std::int32_t index[count];
+    std::int32_t darkPenalty[count];    // added to a dark entry's distance
+    std::int32_t lightPenalty[count];   // added to a light entry's distance
     for (int r = 0, i = 0; r < size; ++r)
         for (int g = 0; g < size; ++g)
-            for (int b = 0; b < size; ++b, ++i)
-                darkColor[i] = boundary_.IsDark(static_cast<std::uint8_t>(lo[0] + r), static_cast<std::uint8_t>(lo[1] + g),
-                                                 static_cast<std::uint8_t>(lo[2] + b));
-    std::fill(best, best + count, std::numeric_limits<std::int32_t>::max());
-    for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{0}}) {
-        for (const std::uint8_t e : side ? dark : light) {
-            std::int32_t d[3][size];
-            for (int c = 0; c < 3; ++c)
-                for (int k = 0; k < size; ++k) d[c][k] = square(lo[c] + k - channel_[c][e]);
-            for (int r = 0, i = 0; r < size; ++r)
-                for (int g = 0; g < size; ++g) {
-                    const std::int32_t rg = d[0][r] + d[1][g];
-                    for (int b = 0; b < size; ++b, ++i) {
-                        const std::int32_t distance = darkColor[i] == side ? rg + d[2][b] : std::numeric_limits<std::int32_t>::max();
-                        if (distance < best[i]) {
-                            best[i] = distance;
-                            out[i] = e;
-                        }
-                    }
+            for (int b = 0; b < size; ++b, ++i) {
+                const bool darkColor = boundary_.IsDark(static_cast<std::uint8_t>(lo[0] + r),
+                                                        static_cast<std::uint8_t>(lo[1] + g),
+                                                        static_cast<std::uint8_t>(lo[2] + b));
+                darkPenalty[i] = darkColor ? 0 : kOtherSide;
+                lightPenalty[i] = darkColor ? kOtherSide : 0;
+                best[i] = std::numeric_limits<std::int32_t>::max();
+                index[i] = 0;
+            }
+    const auto consider = [&](const std::uint8_t entry, const std::int32_t* penalty) {
+        std::int32_t d[3][size];
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < size; ++k) d[c][k] = square(lo[c] + k - channel_[c][entry]);
+        for (int r = 0, i = 0; r < size; ++r)
+            for (int g = 0; g < size; ++g, i += size) {
+                const std::int32_t rg = d[0][r] + d[1][g];
+                for (int b = 0; b < size; ++b) {
+                    const std::int32_t distance = rg + d[2][b] + penalty[i + b];
+                    const bool nearer = distance < best[i + b];
+                    best[i + b] = nearer ? distance : best[i + b];
+                    index[i + b] = nearer ? entry : index[i + b];
                 }
-        }
-    }
+            }
+    };
+    for (const std::uint8_t entry : dark) consider(entry, darkPenalty);
+    for (const std::uint8_t entry : light) consider(entry, lightPenalty);
+    for (int i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(index[i]);
 }
 
 std::uint8_t TableMatcher::settleAndMatch(std::uint32_t key, std::uint8_t red, std::uint8_t green,
@@ -217,6 +228,11 @@ void TableMatcher::settle(std::uint32_t key) {
         cells_[key] = kUnsettled;
         return;
     }
+    // At the first mixed cell, room for as many as a photograph meets with a
+    // 256-entry table, so that the answers are not copied as they grow (pages
+    // never used cost nothing). Made here, not with the matcher, because the
+    // conversions copy a fresh matcher for each band of rows.
+    if (slot == 0) fine_.reserve(kIndexRun + (std::size_t{4096} << kFineShift));
     const std::size_t offset = fine_.size();
     fine_.resize(offset + (std::size_t{1} << kFineShift));
     fillMixed(fine_.data() + offset, lo, dark, light);
