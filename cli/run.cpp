@@ -23,22 +23,6 @@ namespace {
 
 constexpr std::string_view kOutOfMemory = "Out of memory";
 
-// The output text with another line break, by the same append rule.
-class LfText final : public LineSink {
-public:
-    void AppendLine(std::string_view line) override {
-        if (LineGoesFirst(bytes_, "\n")) {
-            bytes_.append(line).append("\n");
-        } else {
-            bytes_.append("\n").append(line);
-        }
-    }
-    std::string& Bytes() { return bytes_; }
-
-private:
-    std::string bytes_;
-};
-
 // The working bitmap as its pixel reads give it, row by row from the top.
 void writePpm(TBitmap& bitmap, WholeFileWriter& file) {
     const std::int32_t width = bitmap.Width();
@@ -99,14 +83,12 @@ void convert(const Options& options, std::FILE* out) {
                        options.outputFile ? std::nullopt : TerminalColumns(out));
 
     // The whole text first: a failure halfway through Generate must leave no output.
-    OutputText crlfText;
-    LfText lfText;
+    OutputText output(options.lfLineEnds ? std::string_view("\n") : kLineBreak);
     if (!options.noText) {
-        LineSink& sink = options.lfLineEnds ? static_cast<LineSink&>(lfText) : crlfText;
-        if (reduced) GenerateFromTwoColors(picture.Bitmap(), settings, sink);
-        else Generate(picture, settings, sink);
+        if (reduced) GenerateFromTwoColors(picture.Bitmap(), settings, output);
+        else Generate(picture, settings, output);
     }
-    const std::string_view text = options.lfLineEnds ? std::string_view(lfText.Bytes()) : crlfText.Bytes();
+    const std::string_view text = output.Bytes();
 
     // Every output is complete, standard output included, before any file takes
     // its target's place: a failure on the way leaves no file behind.

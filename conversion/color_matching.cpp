@@ -54,11 +54,82 @@ TableMatcher::TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint8_t>(i);
     if (darkSide_.empty()) darkSide_ = all;
     if (lightSide_.empty()) lightSide_ = all;
-    // Small tables have few boundaries, so fine cells are cheap to settle;
-    // 256-entry tables cost more per cell, so they get fewer, coarser cells.
-    bits_ = table.size() <= 16 ? 6 : 5;
-    shift_ = 8 - bits_;
-    cells_.assign(std::size_t{1} << (3 * bits_), static_cast<std::uint16_t>(kUnknown));
+    fine_.resize(kIndexRun);
+    for (std::uint32_t i = 0; i < kIndexRun; ++i) fine_[i] = static_cast<std::uint8_t>(i);
+    cells_.assign(std::size_t{1} << (3 * kBits), static_cast<std::uint16_t>(kUnknown));
+    const std::size_t blocks = std::size_t{1} << (3 * (kBits - kBlockBits));
+    for (int side = 0; side < 2; ++side) {
+        blocks_[side].resize(blocks);
+        blockMade_[side].assign(blocks, false);
+    }
+}
+
+// A candidate of a box is one of every larger box holding it (its nearest
+// distance only grows and the others' farthest only shrinks), so a cell's
+// candidates are found among those of its block, not of the whole side.
+const std::vector<std::uint8_t>& TableMatcher::blockCandidates(bool dark, std::uint32_t key) {
+    const int blockBits = kBits - kBlockBits;
+    const std::uint32_t mask = (1u << blockBits) - 1;
+    const std::uint32_t r = (key >> (2 * kBits + kBlockBits)) & mask;
+    const std::uint32_t g = (key >> (kBits + kBlockBits)) & mask;
+    const std::uint32_t b = (key >> kBlockBits) & mask;
+    const std::uint32_t block = (r << (2 * blockBits)) | (g << blockBits) | b;
+    std::vector<std::uint8_t>& list = blocks_[dark][block];
+    if (!blockMade_[dark][block]) {
+        const int shift = kShift + kBlockBits;
+        const int lo[3] = {static_cast<int>(r) << shift, static_cast<int>(g) << shift, static_cast<int>(b) << shift};
+        const int hi[3] = {lo[0] + (1 << shift) - 1, lo[1] + (1 << shift) - 1, lo[2] + (1 << shift) - 1};
+        candidatesIn(dark ? darkSide_ : lightSide_, lo, hi, list);
+        blockMade_[dark][block] = true;
+    }
+    return list;
+}
+
+// The nearest entry on its side for every colour of a mixed cell: entry by
+// entry over the whole cell, the squared distance the sum of one small table
+// per channel, plus a distance beyond any real one where the colour lies on
+// the entry's other side. Every colour has candidates on its own side, so those
+// win in the end; each side's entries come in index order and replace only a
+// strictly nearer one, so the lowest index wins a tie. No branch in the inner loop,
+// which the compiler can run several colours at a time.
+void TableMatcher::fillMixed(std::uint8_t* out, const int lo[3], const std::vector<std::uint8_t>& dark,
+                             const std::vector<std::uint8_t>& light) const {
+    constexpr int size = 1 << kShift;
+    constexpr int count = 1 << kFineShift;
+    constexpr std::int32_t kOtherSide = 1 << 20;   // above 3 x 255^2
+    std::int32_t best[count];
+    std::int32_t index[count];
+    std::int32_t darkPenalty[count];    // added to a dark entry's distance
+    std::int32_t lightPenalty[count];   // added to a light entry's distance
+    for (int r = 0, i = 0; r < size; ++r)
+        for (int g = 0; g < size; ++g)
+            for (int b = 0; b < size; ++b, ++i) {
+                const bool darkColor = boundary_.IsDark(static_cast<std::uint8_t>(lo[0] + r),
+                                                        static_cast<std::uint8_t>(lo[1] + g),
+                                                        static_cast<std::uint8_t>(lo[2] + b));
+                darkPenalty[i] = darkColor ? 0 : kOtherSide;
+                lightPenalty[i] = darkColor ? kOtherSide : 0;
+                best[i] = std::numeric_limits<std::int32_t>::max();
+                index[i] = 0;
+            }
+    const auto consider = [&](const std::uint8_t entry, const std::int32_t* penalty) {
+        std::int32_t d[3][size];
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < size; ++k) d[c][k] = square(lo[c] + k - channel_[c][entry]);
+        for (int r = 0, i = 0; r < size; ++r)
+            for (int g = 0; g < size; ++g, i += size) {
+                const std::int32_t rg = d[0][r] + d[1][g];
+                for (int b = 0; b < size; ++b) {
+                    const std::int32_t distance = rg + d[2][b] + penalty[i + b];
+                    const bool nearer = distance < best[i + b];
+                    best[i + b] = nearer ? distance : best[i + b];
+                    index[i + b] = nearer ? entry : index[i + b];
+                }
+            }
+    };
+    for (const std::uint8_t entry : dark) consider(entry, darkPenalty);
+    for (const std::uint8_t entry : light) consider(entry, lightPenalty);
+    for (int i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(index[i]);
 }
 
 std::uint8_t TableMatcher::settleAndMatch(std::uint32_t key, std::uint8_t red, std::uint8_t green,
@@ -128,10 +199,10 @@ bool TableMatcher::winsEverywhere(std::uint8_t winner, const std::vector<std::ui
 }
 
 void TableMatcher::settle(std::uint32_t key) {
-    const int size = 1 << shift_;
-    const std::uint32_t mask = (1u << bits_) - 1;
-    const int lo[3] = {static_cast<int>((key >> (2 * bits_)) & mask) << shift_,
-                       static_cast<int>((key >> bits_) & mask) << shift_, static_cast<int>(key & mask) << shift_};
+    const int size = 1 << kShift;
+    const std::uint32_t mask = (1u << kBits) - 1;
+    const int lo[3] = {static_cast<int>((key >> (2 * kBits)) & mask) << kShift,
+                       static_cast<int>((key >> kBits) & mask) << kShift, static_cast<int>(key & mask) << kShift};
     const int hi[3] = {lo[0] + size - 1, lo[1] + size - 1, lo[2] + size - 1};
     // Luma grows with every component, so the box's sides of the boundary are
     // decided by its darkest and lightest corners.
@@ -140,33 +211,32 @@ void TableMatcher::settle(std::uint32_t key) {
     const bool hasLight = !boundary_.IsDark(static_cast<std::uint8_t>(hi[0]), static_cast<std::uint8_t>(hi[1]),
                                             static_cast<std::uint8_t>(hi[2]));
     std::vector<std::uint8_t> dark, light;
-    if (hasDark) candidatesIn(darkSide_, lo, hi, dark);
-    if (hasLight) candidatesIn(lightSide_, lo, hi, light);
+    if (hasDark) candidatesIn(blockCandidates(true, key), lo, hi, dark);
+    if (hasLight) candidatesIn(blockCandidates(false, key), lo, hi, light);
 
     if (hasDark != hasLight) {
         const std::vector<std::uint8_t>& list = hasDark ? dark : light;
         const std::uint8_t centre = nearestAmong(list, lo[0] + size / 2, lo[1] + size / 2, lo[2] + size / 2);
         if (list.size() == 1 || winsEverywhere(centre, list, lo, hi)) {
-            cells_[key] = centre;
+            cells_[key] = static_cast<std::uint16_t>(centre << 1);
             return;
         }
     }
     // Mixed: settle each colour of the cell among its candidates.
-    const std::size_t slot = fine_.size() >> (3 * shift_);
-    if (kFirstSlot + slot >= kUnsettled) {
+    const std::size_t slot = (fine_.size() - kIndexRun) >> kFineShift;
+    if (slot >= kMaxSlots) {
         cells_[key] = kUnsettled;
         return;
     }
+    // At the first mixed cell, room for as many as a photograph meets with a
+    // 256-entry table, so that the answers are not copied as they grow (pages
+    // never used cost nothing). Made here, not with the matcher, because the
+    // conversions copy a fresh matcher for each band of rows.
+    if (slot == 0) fine_.reserve(kIndexRun + (std::size_t{4096} << kFineShift));
     const std::size_t offset = fine_.size();
-    fine_.resize(offset + (std::size_t{1} << (3 * shift_)));
-    for (int r = lo[0]; r <= hi[0]; ++r)
-        for (int g = lo[1]; g <= hi[1]; ++g)
-            for (int b = lo[2]; b <= hi[2]; ++b) {
-                const bool darkColor = boundary_.IsDark(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                                        static_cast<std::uint8_t>(b));
-                fine_[offset + fineIndex(r, g, b)] = nearestAmong(darkColor ? dark : light, r, g, b);
-            }
-    cells_[key] = static_cast<std::uint16_t>(kFirstSlot + slot);
+    fine_.resize(offset + (std::size_t{1} << kFineShift));
+    fillMixed(fine_.data() + offset, lo, dark, light);
+    cells_[key] = static_cast<std::uint16_t>(slot << 1 | 1);
 }
 
 }  // namespace tessarine

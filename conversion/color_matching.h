@@ -45,44 +45,56 @@ struct SideMatcher {
     }
 };
 
-// nearestOnSide, made fast for whole pictures: the colour cube is cut into
-// cells (6 bits per channel for tables of up to 16 entries, 5 bits for larger
-// ones). The first pixel that falls into a cell settles the whole cell: when
-// one entry is the answer for every colour of the cell (the cell lies on one
-// side of the boundary and that entry is nearest everywhere in it, ties
-// included), the cell stores that entry; otherwise the cell gets a table of its
-// own with the exact answer for each of its colours, found among the few
-// entries that can be nearest somewhere in it. A match is thus one or two
-// table reads, and its result equals nearestOnSide's for every colour.
+// NearestOnSide, made fast for whole pictures: the colour cube is cut into
+// 32 x 32 x 32 cells. The first pixel that falls into a cell settles the whole
+// cell: when one entry is the answer for every colour of the cell (the cell
+// lies on one side of the boundary and that entry is nearest everywhere in it,
+// ties included), the cell stores that entry; otherwise the cell gets a table
+// of its own with the exact answer for each of its colours, found among the
+// few entries that can be nearest somewhere in it. A match is thus two table
+// reads, and its result equals NearestOnSide's for every colour.
 class TableMatcher {
 public:
     explicit TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary = {});  // 1 to 256 entries
 
+    // A noisy picture visits one-entry and mixed cells at random, so both are
+    // one read of fine_, with no branch to mispredict: a one-entry cell reads
+    // its entry from the run of every index at fine_'s start (its offset,
+    // shifted by 0, plus 0); a mixed cell reads its own table.
     std::uint8_t operator()(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-        const std::uint32_t key = (std::uint32_t{red} >> shift_ << (2 * bits_)) |
-                                  (std::uint32_t{green} >> shift_ << bits_) | (std::uint32_t{blue} >> shift_);
+        const std::uint32_t key = (std::uint32_t{red} >> kShift << (2 * kBits)) |
+                                  (std::uint32_t{green} >> kShift << kBits) | (std::uint32_t{blue} >> kShift);
         const std::uint32_t cell = cells_[key];
-        if (cell < kFirstSlot) return static_cast<std::uint8_t>(cell);
-        if (cell < kUnsettled)
-            return fine_[(std::size_t{cell - kFirstSlot} << (3 * shift_)) + fineIndex(red, green, blue)];
-        return settleAndMatch(key, red, green, blue);
+        if (cell >= kUnsettled) [[unlikely]] return settleAndMatch(key, red, green, blue);
+        const std::uint32_t mixed = 0u - (cell & 1u);
+        const std::size_t at = (std::size_t{cell >> 1} << (mixed & kFineShift)) +
+                               (mixed & (kIndexRun + fineIndex(red, green, blue)));
+        return fine_[at];
     }
 
 private:
-    // A cell holds its entry (below 0x100), the slot of its table in fine_
-    // (0x100 + slot), kUnknown before its first pixel, or kUnsettled when the
-    // slots ran out (only possible with pathological tables; its pixels are
-    // then matched among the whole side, which is slow but exact).
-    static constexpr std::uint32_t kFirstSlot = 0x100;
-    static constexpr std::uint32_t kUnsettled = 0xFFFE;
+    static constexpr int kBits = 5;                 // bits of a channel that pick a cell
+    static constexpr int kShift = 8 - kBits;
+    static constexpr std::uint32_t kFineShift = 3 * kShift;   // log2 of a mixed cell's table size
+    static constexpr int kBlockBits = 2;            // a block of cells is 4 cells wide
+    // A cell holds its entry times 2, the slot of its table in fine_ times 2
+    // plus 1, kUnknown before its first pixel, or kUnsettled when the slots ran
+    // out (only possible with pathological tables; its pixels are then matched
+    // among the whole side, which is slow but exact).
+    static constexpr std::uint32_t kIndexRun = 0x100;     // fine_ starts with 0, 1, ..., 255
+    static constexpr std::uint32_t kUnsettled = 0xFFFD;   // odd, as is kUnknown: not an entry
     static constexpr std::uint32_t kUnknown = 0xFFFF;
+    static constexpr std::uint32_t kMaxSlots = kUnsettled / 2;
 
-    std::uint32_t fineIndex(std::uint32_t red, std::uint32_t green, std::uint32_t blue) const {
-        const std::uint32_t m = (1u << shift_) - 1;
-        return ((red & m) << (2 * shift_)) | ((green & m) << shift_) | (blue & m);
+    static std::uint32_t fineIndex(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+        constexpr std::uint32_t m = (1u << kShift) - 1;
+        return ((red & m) << (2 * kShift)) | ((green & m) << kShift) | (blue & m);
     }
     std::uint8_t settleAndMatch(std::uint32_t key, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     void settle(std::uint32_t key);
+    const std::vector<std::uint8_t>& blockCandidates(bool dark, std::uint32_t key);
+    void fillMixed(std::uint8_t* out, const int lo[3], const std::vector<std::uint8_t>& dark,
+                   const std::vector<std::uint8_t>& light) const;
     void candidatesIn(const std::vector<std::uint8_t>& side, const int lo[3], const int hi[3],
                       std::vector<std::uint8_t>& out) const;
     bool winsEverywhere(std::uint8_t winner, const std::vector<std::uint8_t>& others, const int lo[3],
@@ -93,10 +105,13 @@ private:
     std::vector<int> channel_[3];          // red, green, blue of each entry
     std::vector<std::uint8_t> darkSide_;   // entries a dark pixel may take
     std::vector<std::uint8_t> lightSide_;  // entries a light pixel may take
-    int bits_ = 6;
-    int shift_ = 2;
-    std::vector<std::uint16_t> cells_;     // 16 bits keep the 2^18 cells in 512 KB
-    std::vector<std::uint8_t> fine_;       // the colour-by-colour answers of mixed cells
+    // The candidates of each side in blocks of 4 x 4 x 4 cells, made when a
+    // cell of the block is first settled: a cell's candidates are among its
+    // block's, so settling a cell looks at a few entries instead of the table.
+    std::vector<std::vector<std::uint8_t>> blocks_[2];
+    std::vector<bool> blockMade_[2];
+    std::vector<std::uint16_t> cells_;     // 64 KB
+    std::vector<std::uint8_t> fine_;       // every index once, then the answers of mixed cells
 };
 
 }  // namespace tessarine

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ std::size_t lineReserve(std::int64_t columnCount, const std::string& foreground,
     const auto shorter = static_cast<std::int64_t>(std::min(foreground.size(), background.size()));
     if (shorter == 0) return 0;
     return static_cast<std::size_t>(std::min(columnCount, kMaxReserve / shorter) * shorter);
+}
+
+// The fewest bytes a line of `columnCount` cells can hold: the shorter string
+// once per cell (the most a 64-bit count holds, if more).
+std::uint64_t leastLineBytes(std::int64_t columnCount, const std::string& foreground, const std::string& background) {
+    const std::uint64_t shorter = std::min(foreground.size(), background.size());
+    const auto cells = static_cast<std::uint64_t>(std::max<std::int64_t>(columnCount, 0));
+    if (shorter != 0 && cells > std::numeric_limits<std::uint64_t>::max() / shorter)
+        return std::numeric_limits<std::uint64_t>::max();
+    return cells * shorter;
 }
 
 }  // namespace
@@ -54,6 +65,7 @@ void GenerateFromTwoColors(TBitmap& bitmap, const GenerateSettings& settings, Li
     // The column count is the same for every grid row; a horizontal step of 0
     // fails at the first one, before any line is appended.
     const std::int64_t columnCount = countCells(width, stepX);
+    output.ExpectLines(rowCount, leastLineBytes(columnCount, foreground, background));
 
     std::string line;
     if (columnCount <= 0) {

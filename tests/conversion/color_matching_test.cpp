@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tessarine {
@@ -174,33 +175,49 @@ std::vector<RGBQuad> randomTable(std::size_t size, unsigned seed, int lo = 0, in
     return table;
 }
 
-class TableMatcherSample : public testing::TestWithParam<TableCase> {};
+// Each table at the default level, the extremes and their neighbours, and one
+// more: the sides move, and with them which cells hold one entry.
+class TableMatcherSample : public testing::TestWithParam<std::tuple<TableCase, int>> {};
 
 // Every colour of a coarse grid (step 3, which crosses every cell in every
-// position) plus random colours, and the colours right at the table's entries.
+// position), the colours on both sides of every cell edge (at 4 and at 8
+// levels a channel), random colours, and the colours right at the table's
+// entries; each matched twice, by a fresh cell and by a settled one.
 TEST_P(TableMatcherSample, EqualsTheExactRule) {
-    const auto& table = GetParam().table;
-    TableMatcher match(table);
+    const auto& table = std::get<0>(GetParam()).table;
+    const DarkBoundary boundary(std::get<1>(GetParam()));
+    TableMatcher match(table, boundary);
     std::vector<RGBQuad> colors;
     for (int r = 0; r < 256; r += 17)
         for (int g = 1; g < 256; g += 3)
             for (int b = 2; b < 256; b += 5) colors.push_back(rgb(r, g, b));
+    for (int r = 3; r < 256; r += 20)
+        for (int g = 3; g < 256; g += 12)
+            for (int b = 3; b < 256; b += 4) {
+                colors.push_back(rgb(r, g, b));
+                colors.push_back(rgb(r + 1, g + 1, b + 1));
+                colors.push_back(rgb(r, g + 1, b));
+            }
     std::mt19937 rng(7);
     for (int i = 0; i < 100000; ++i) colors.push_back(rgb(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF));
     for (const RGBQuad q : table) colors.push_back(q);
+    colors.insert(colors.end(), colors.begin(), colors.end());
     long mismatches = 0;
     for (const RGBQuad q : colors) {
         const auto fast = match(q.red, q.green, q.blue);
-        const auto exact = NearestOnSide(table, q.red, q.green, q.blue);
+        const auto exact = NearestOnSide(table, q.red, q.green, q.blue, boundary);
         if (fast != exact && ++mismatches <= 5)
-            ADD_FAILURE() << "colour " << int{q.red} << "," << int{q.green} << "," << int{q.blue};
+            ADD_FAILURE() << "colour " << int{q.red} << "," << int{q.green} << "," << int{q.blue} << ": "
+                          << int{fast} << " != " << int{exact};
     }
     EXPECT_EQ(mismatches, 0);
 }
 
 TEST_P(TableMatcherSample, KeepsEveryEntryItselfUnlessAnEarlierEntryIsTheSame) {
-    const auto& table = GetParam().table;
-    TableMatcher match(table);
+    const auto& table = std::get<0>(GetParam()).table;
+    const DarkBoundary boundary(std::get<1>(GetParam()));
+    // An entry's own colour lies on the entry's side, whatever the level.
+    TableMatcher match(table, boundary);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const auto index = match(table[i].red, table[i].green, table[i].blue);
         EXPECT_EQ(table[index], table[i]) << "entry " << i;
@@ -208,19 +225,31 @@ TEST_P(TableMatcherSample, KeepsEveryEntryItselfUnlessAnEarlierEntryIsTheSame) {
     }
 }
 
+// Entries two levels apart, so that colours half-way lie exactly between them.
+std::vector<RGBQuad> tiedTable() {
+    return {rgb(100, 100, 100), rgb(102, 100, 100), rgb(100, 102, 100), rgb(100, 100, 102), rgb(98, 100, 100),
+            rgb(127, 128, 128), rgb(129, 128, 128), rgb(128, 126, 128), rgb(128, 130, 128), rgb(8, 8, 8),
+            rgb(8, 10, 8), rgb(247, 247, 247), rgb(247, 249, 247)};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tables, TableMatcherSample,
-    testing::Values(TableCase{"halftone", HalftonePalette()},
-                    TableCase{"one_entry", {rgb(90, 10, 200)}},
-                    TableCase{"black_white", {rgb(0, 0, 0), rgb(255, 255, 255)}},
-                    TableCase{"duplicates", {rgb(0, 0, 0), rgb(50, 50, 50), rgb(0, 0, 0), rgb(255, 0, 0),
-                                             rgb(50, 50, 50), rgb(255, 255, 255)}},
-                    TableCase{"all_dark", randomTable(12, 1, 0, 110)},
-                    TableCase{"all_light", randomTable(12, 2, 150, 255)},
-                    TableCase{"random_16", randomTable(16, 3)},
-                    TableCase{"random_100", randomTable(100, 4)},
-                    TableCase{"random_256", randomTable(256, 5)}),
-    [](const auto& info) { return info.param.name; });
+    testing::Combine(testing::Values(TableCase{"halftone", HalftonePalette()},
+                                     TableCase{"sixteen", SixteenColorPalette()},
+                                     TableCase{"ties", tiedTable()},
+                                     TableCase{"one_entry", {rgb(90, 10, 200)}},
+                                     TableCase{"black_white", {rgb(0, 0, 0), rgb(255, 255, 255)}},
+                                     TableCase{"duplicates", {rgb(0, 0, 0), rgb(50, 50, 50), rgb(0, 0, 0),
+                                                              rgb(255, 0, 0), rgb(50, 50, 50), rgb(255, 255, 255)}},
+                                     TableCase{"all_dark", randomTable(12, 1, 0, 110)},
+                                     TableCase{"all_light", randomTable(12, 2, 150, 255)},
+                                     TableCase{"random_16", randomTable(16, 3)},
+                                     TableCase{"random_100", randomTable(100, 4)},
+                                     TableCase{"random_256", randomTable(256, 5)}),
+                     testing::Values(DarkBoundary::kDefaultLevel, 0, 1, 90, 255, 256)),
+    [](const auto& info) {
+        return std::get<0>(info.param).name + "_level_" + std::to_string(std::get<1>(info.param));
+    });
 
 }  // namespace
 }  // namespace tessarine

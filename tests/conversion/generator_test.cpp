@@ -49,10 +49,20 @@ std::unique_ptr<TPicture> MakePicture(const std::vector<std::string>& rows) {
     return picture;
 }
 
+struct LinesHint {
+    std::int64_t count;
+    std::uint64_t leastBytesEach;
+    bool operator==(const LinesHint&) const = default;
+};
+
 class CollectLines final : public LineSink {
 public:
     void AppendLine(std::string_view line) override { lines.emplace_back(line); }
+    void ExpectLines(std::int64_t count, std::uint64_t leastBytesEach) override {
+        hints.push_back({count, leastBytesEach});
+    }
     std::vector<std::string> lines;
+    std::vector<LinesHint> hints;
 };
 
 // Refuses its `failAt`-th line (counted from 1), as a full text pane might.
@@ -113,7 +123,48 @@ TEST_P(GenerateLines, AppendsOneLinePerGridRow) {
     CollectLines sink;
     Generate(*picture, c.settings, sink);
     EXPECT_EQ(sink.lines, c.lines);
+    // The hint, when given, comes once, counts the lines, and promises no more
+    // bytes than the shortest of them holds: a sink may reserve it all.
+    ASSERT_LE(sink.hints.size(), 1u);
+    if (!c.lines.empty()) {
+        ASSERT_EQ(sink.hints.size(), 1u);
+    }
+    if (!sink.hints.empty()) {
+        EXPECT_EQ(sink.hints[0].count, static_cast<std::int64_t>(c.lines.size()));
+        for (const std::string& line : c.lines) EXPECT_LE(sink.hints[0].leastBytesEach, line.size()) << line;
+    }
 }
+
+// The hint's figures: the shorter string once per cell, on every line.
+struct HintCase {
+    std::string name;
+    std::vector<std::string> picture;
+    GenerateSettings settings;
+    LinesHint hint;
+};
+
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
+
+class GenerateHint : public testing::TestWithParam<HintCase> {};
+
+TEST_P(GenerateHint, TellsTheSinkTheLinesToCome) {
+    auto picture = MakePicture(GetParam().picture);
+    CollectLines sink;
+    Generate(*picture, GetParam().settings, sink);
+    EXPECT_EQ(sink.hints, std::vector<LinesHint>{GetParam().hint});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, GenerateHint,
+    testing::Values(
+        HintCase{"SingleBytes", {"#..#", "....", "##.."}, Settings("1", "1"), {3, 4}},
+        HintCase{"LongerForeground", {"#..#", "...."}, Settings("2", "1", "<#>", ". "), {2, 4}},
+        HintCase{"LongerBackground", {"#..#", "...."}, Settings("1", "2", "*", "..."), {1, 4}},
+        HintCase{"InvertedKeepsTheShorter", {"#..#"}, Inverted(Settings("1", "1", "ab", "c")), {1, 4}},
+        HintCase{"EmptyString", {"#..#"}, Settings("1", "1", "", "-"), {1, 0}},
+        HintCase{"NoColumns", {"##", "##", "##"}, Settings("3", "1"), {3, 0}},
+        HintCase{"NegativeHorizontal", {"##", "##"}, Settings("-1", "1", "xy", "zw"), {2, 0}}),
+    [](const testing::TestParamInfo<HintCase>& info) { return info.param.name; });
 
 const std::vector<std::string> kTenByNine = {
     // Cells (0,0) dark, (1,0) light, (0,1) light, (1,1) dark; columns 8, 9 and row 8 are dark
