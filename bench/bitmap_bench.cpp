@@ -7,7 +7,7 @@
 // per-pixel noise, so that every part of the colour cube a photograph visits is hit
 // and the colour matching's cells are settled both ways (single answer and ambiguous).
 
-#include "conversion/bitmap.h"
+#include "conversion/picture/bitmap.h"
 
 #include <benchmark/benchmark.h>
 

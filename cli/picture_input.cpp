@@ -1,10 +1,10 @@
 #include "picture_input.h"
 
 #include "codecs/content_reader.h"
-#include "conversion/byte_reader.h"
+#include "conversion/files/byte_reader.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
-#include "conversion/picture_files.h"
+#include "conversion/files/picture_files.h"
 
 #include <cerrno>
 #include <optional>

@@ -3,7 +3,7 @@
 // exactly as the window loads it; any other name, and "-" (standard input), is
 // read by its content through the decoders.
 
-#include "conversion/picture.h"
+#include "conversion/picture/picture.h"
 
 #include <string>
 #include <string_view>

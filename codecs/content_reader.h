@@ -3,9 +3,9 @@
 // format: what the converter does for names the window does not know, and for
 // standard input.
 
-#include "conversion/bitmap.h"
-#include "conversion/bmp_reader.h"
-#include "conversion/byte_reader.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/files/bmp_reader.h"
+#include "conversion/files/byte_reader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // JPEG files through libjpeg-turbo: baseline and progressive, colour, grey, CMYK
 // and YCCK, turned upright by their EXIF orientation.
 
-#include "conversion/bitmap.h"
-#include "conversion/bmp_reader.h"
-#include "conversion/byte_reader.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/files/bmp_reader.h"
+#include "conversion/files/byte_reader.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // Decoded rows (blue, green, red) put into the bitmap as an EXIF orientation says
 // the picture is to be shown, so that no turned copy of the whole picture is made.
 
-#include "conversion/bitmap.h"
+#include "conversion/picture/bitmap.h"
 
 #include <cstdint>
 

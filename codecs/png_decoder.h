@@ -2,9 +2,9 @@
 // PNG files through libpng: every bit depth and colour type, interlaced or not,
 // transparency composited over white.
 
-#include "conversion/bitmap.h"
-#include "conversion/bmp_reader.h"
-#include "conversion/byte_reader.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/files/bmp_reader.h"
+#include "conversion/files/byte_reader.h"
 
 #include <memory>
 
