@@ -18,6 +18,9 @@
 namespace tessarine {
 
 class TBitmap;
+namespace detail {
+class PixelBlock;
+}
 
 // Pixel reads. Made the first time a pixel is read or the bitmap is drawn.
 class TCanvas {
@@ -138,6 +141,19 @@ public:
 
 private:
     friend class TCanvas;
+    // A bitmap of `storage` over a new zero-filled block of `bitCount` bits a pixel.
+    static std::unique_ptr<TBitmap> createOver(std::int32_t width, std::int32_t height, Storage storage,
+                                               int bitCount, DibLayout layout = {});
+    // The new storage replaces the old in one step that cannot fail.
+    void replaceStorage(Storage storage, DibLayout layout, detail::PixelBlock& block) noexcept;
+    // SetPixelFormat's two ways: to the device format, and to a device-independent layout.
+    void convertToDevice();
+    void convertToIndependent(TPixelFormat target);
+    // The palette in force after a conversion to `target`.
+    std::optional<std::vector<RGBQuad>> paletteAfter(TPixelFormat target) const;
+    // Fills `block` with the pixels in `layout`, giving an indexed layout its colour table.
+    void copyPixelsTo(detail::PixelBlock& block, TPixelFormat target, DibLayout& layout,
+                      const std::optional<std::vector<RGBQuad>>& paletteInForce) const;
     TColor pixelAt(std::int32_t x, std::int32_t y) const noexcept;
     void ApplyPaletteRule();  // a bitmap without a palette takes its colour table, once
     std::vector<RGBQuad> oneBitTable() const;  // the two colours of a conversion to pf1bit
