@@ -4,6 +4,7 @@
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 #include "conversion/picture/palettes.h"
+#include "conversion/picture/row_bands.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -263,14 +263,21 @@ void packIndexed1(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
     if (width % 8 != 0) out[bytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - width % 8));
 }
 
+// The packing of 24- and 32-bit rows: the AVX2 loops where the processor has them.
+using PackStoredRow = void (*)(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, int lightFrom);
+PackStoredRow storedRowPacker(Source kind) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2")) return kind == Source::Rgb24 ? packRow24Avx2 : packRow32Avx2;
+#endif
+    return kind == Source::Rgb24 ? packRow24 : packRow32;
+}
+
 // Rows [first, last) of `target` from `source`.
 void packRows(const TBitmap& source, const SourcePlan& plan, TBitmap& target, std::int32_t first, std::int32_t last,
               std::vector<TColor>& colors) {
     const std::int32_t width = source.Width();
     const int lightFrom = plan.lightFrom;
-#if defined(__x86_64__) || defined(__i386__)
-    const bool hasAvx2 = __builtin_cpu_supports("avx2");
-#endif
+    const PackStoredRow packStoredRow = storedRowPacker(plan.kind);
     for (std::int32_t y = first; y < last; ++y) {
         std::uint8_t* out = target.ScanLine(y);
         // Indices as they are: ScanLine would make 32-bit rows of them, and no
@@ -278,23 +285,7 @@ void packRows(const TBitmap& source, const SourcePlan& plan, TBitmap& target, st
         const std::uint8_t* in = source.HoldsScreenIndices() ? source.ScreenIndexRow(y) : source.ScanLine(y);
         switch (plan.kind) {
         case Source::Rgb24:
-#if defined(__x86_64__) || defined(__i386__)
-            if (hasAvx2) {
-                packRow24Avx2(in, out, width, lightFrom);
-                break;
-            }
-#endif
-            packRow24(in, out, width, lightFrom);
-            break;
-        case Source::Bgrx32:
-#if defined(__x86_64__) || defined(__i386__)
-            if (hasAvx2) {
-                packRow32Avx2(in, out, width, lightFrom);
-                break;
-            }
-#endif
-            packRow32(in, out, width, lightFrom);
-            break;
+        case Source::Bgrx32: packStoredRow(in, out, width, lightFrom); break;
         case Source::Indexed8: packLookedUp(out, width, [&](std::int32_t x) { return plan.light[in[x]]; }); break;
         case Source::Indexed4: packIndexed4(in, out, width, plan); break;
         case Source::Indexed1: packIndexed1(in, out, width, plan); break;
@@ -360,33 +351,16 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
         throw Error(messages::kOutOfSystemResources);   // the 16-bit values' row: only memory can fail
     }
     const std::size_t colorCount = plan.kind == Source::Colors ? static_cast<std::size_t>(width) : 0;
-    std::vector<TColor> colors(colorCount);
 
-    threads = std::max(1, std::min(threads, height));
     if (width == 0 || height == 0) {
         // No pixels (a header of 0 x 5, say): the storage changes all the same.
-    } else if (threads > 1) {
-        // Each thread owns a band of whole rows of the target; nothing else is shared.
-        std::vector<std::vector<TColor>> buffers(static_cast<std::size_t>(threads - 1),
-                                                 std::vector<TColor>(colorCount));
-        std::vector<std::thread> workers;
-        const auto bandStart = [&](int band) {
-            return static_cast<std::int32_t>(std::int64_t{height} * band / threads);
-        };
-        try {
-            for (int band = 1; band < threads; ++band) {
-                workers.emplace_back(packRows, std::cref(bitmap), std::cref(plan), std::ref(*monochrome), bandStart(band),
-                                     bandStart(band + 1), std::ref(buffers[static_cast<std::size_t>(band - 1)]));
-            }
-        } catch (const std::system_error&) {
-            // No thread to be had: the bands not started are done here.
-            for (int band = static_cast<int>(workers.size()) + 1; band < threads; ++band)
-                packRows(bitmap, plan, *monochrome, bandStart(band), bandStart(band + 1), colors);
-        }
-        packRows(bitmap, plan, *monochrome, 0, bandStart(1), colors);
-        for (std::thread& worker : workers) worker.join();
     } else {
-        packRows(bitmap, plan, *monochrome, 0, height, colors);
+        // Each band owns whole rows of the target and its own row of colours.
+        const int bands = std::max(1, std::min(threads, height));
+        std::vector<std::vector<TColor>> buffers(static_cast<std::size_t>(bands), std::vector<TColor>(colorCount));
+        ForEachRowBand(height, bands, [&](std::int32_t first, std::int32_t last, int band) {
+            packRows(bitmap, plan, *monochrome, first, last, buffers[static_cast<std::size_t>(band)]);
+        });
     }
 
     if (bitmap.PixelFormat() == pf4bit) {
