@@ -43,10 +43,12 @@ FileSource::~FileSource() {
     if (fd_ >= 0) ::close(fd_);  // also drops the lock
 }
 
-std::size_t FileSource::ReadSome(std::uint8_t* out, std::size_t size) {
+std::size_t FileSource::ReadSome(std::uint8_t* out, std::size_t size) { return ReadFromDescriptor(fd_, out, size); }
+
+std::size_t ReadFromDescriptor(int fd, std::uint8_t* out, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd_, out + done, size - done);
+        const ssize_t n = ::read(fd, out + done, size - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n == 0) {

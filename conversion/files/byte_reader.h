@@ -38,6 +38,10 @@ private:
     int fd_ = -1;
 };
 
+// Up to `size` bytes from the open file descriptor `fd`, fewer only at its end;
+// an interrupted read is taken up again. Throws Error "Stream read error".
+std::size_t ReadFromDescriptor(int fd, std::uint8_t* out, std::size_t size);
+
 // Bytes already in memory (the fuzz target, tests). Does not own them.
 class MemorySource final : public ByteSource {
 public:
