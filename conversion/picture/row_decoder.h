@@ -88,12 +88,51 @@ struct PixelLayout {
     int bits = 0;
     std::array<Field, 3> fields{};
 };
-PixelLayout PixelLayoutOf(const TBitmap& bitmap);
 
-// The colour of index `index` of an indexed or monochrome bitmap: black and
-// white for monochrome; else the entry of the colour table (the screen colours
-// for screen indices), black beyond it.
-TColor IndexColorOf(const TBitmap& bitmap, unsigned index);
+// The colours an indexed bitmap's indices stand for: the screen colours of
+// screen indices, else the colour table.
+inline const std::vector<RGBQuad>& IndexTableOf(const TBitmap& bitmap) {
+    return bitmap.HoldsScreenIndices() ? bitmap.ScreenColors() : bitmap.Layout().colorTable;
+}
+
+inline PixelLayout PixelLayoutOf(const TBitmap& bitmap) {
+    PixelLayout result;
+    switch (bitmap.StorageKind()) {
+    case TBitmap::Storage::DeviceMonochrome:
+        result.kind = SourceKind::Monochrome;
+        result.bits = 1;
+        break;
+    case TBitmap::Storage::DeviceScreen:
+        if (bitmap.HoldsScreenIndices()) {
+            result.kind = SourceKind::Indexed;
+            result.bits = bitmap.ScreenIndexBits();
+        } else {
+            result.kind = SourceKind::Bgrx32;
+        }
+        break;
+    case TBitmap::Storage::Independent:
+    case TBitmap::Storage::Empty: {
+        const DibLayout& layout = bitmap.Layout();
+        result.bits = layout.bitCount;
+        if (result.bits <= 8) {
+            result.kind = SourceKind::Indexed;
+        } else if (result.bits == 16) {
+            result.kind = SourceKind::Fields16;
+            const auto masks = layout.bitFields ? layout.masks : kPlain16Masks;
+            for (int c = 0; c < 3; ++c) result.fields[c] = FieldOf(masks[c]);
+        } else if (result.bits == 24) {
+            result.kind = SourceKind::Rgb24;
+        } else if (!layout.bitFields) {
+            result.kind = SourceKind::Bgrx32;
+        } else {
+            result.kind = SourceKind::Fields32;
+            for (int c = 0; c < 3; ++c) result.fields[c] = FieldOf(layout.masks[c]);
+        }
+        break;
+    }
+    }
+    return result;
+}
 
 inline TColor FieldColor(const std::array<Field, 3>& fields, std::uint32_t pixel) {
     return ToTColor(Widen(fields[0], pixel), Widen(fields[1], pixel), Widen(fields[2], pixel));
@@ -160,7 +199,39 @@ private:
     std::array<TColor, 256> colors_{};
 };
 
-// Pixel (x, y) of a bitmap with pixels, x and y inside it, decoded as its rows are.
-TColor DecodePixelAt(const TBitmap& bitmap, std::int32_t x, std::int32_t y);
+// Pixel (x, y) of a bitmap with pixels, x and y inside it, decoded as its rows
+// are. A single read cannot pay for a RowDecoder: it picks its layout by the
+// storage as it goes and looks up only the one index colour it needs.
+inline TColor DecodePixelAt(const TBitmap& bitmap, std::int32_t x, std::int32_t y) {
+    if (bitmap.HoldsScreenIndices()) {
+        const std::vector<RGBQuad>& colors = bitmap.ScreenColors();
+        return DecodePixel<SourceKind::Indexed>(PixelLayout{SourceKind::Indexed, bitmap.ScreenIndexBits()},
+                                                bitmap.ScreenIndexRow(y), x,
+                                                [&](unsigned index) { return ToTColor(colors[index]); });
+    }
+    const std::uint8_t* row = bitmap.ScanLine(y);
+    const auto none = [](unsigned) { return kBlack; };   // not an indexed layout
+    switch (bitmap.StorageKind()) {
+    case TBitmap::Storage::Empty: return kNoColor;
+    case TBitmap::Storage::DeviceMonochrome:
+        return DecodePixel<SourceKind::Monochrome>(PixelLayout{SourceKind::Monochrome, 1}, row, x,
+                                                   [](unsigned index) { return index ? kWhite : kBlack; });
+    case TBitmap::Storage::DeviceScreen: return DecodePixel<SourceKind::Bgrx32>(PixelLayout{}, row, x, none);
+    case TBitmap::Storage::Independent: break;
+    }
+    const DibLayout& layout = bitmap.Layout();
+    if (layout.bitCount <= 8) {
+        const std::vector<RGBQuad>& table = layout.colorTable;
+        return DecodePixel<SourceKind::Indexed>(
+            PixelLayout{SourceKind::Indexed, layout.bitCount}, row, x,
+            [&](unsigned index) { return index < table.size() ? ToTColor(table[index]) : kBlack; });
+    }
+    if (layout.bitCount == 24) return DecodePixel<SourceKind::Rgb24>(PixelLayout{}, row, x, none);
+    if (layout.bitCount == 32 && !layout.bitFields) return DecodePixel<SourceKind::Bgrx32>(PixelLayout{}, row, x, none);
+    const auto& masks = layout.bitFields ? layout.masks : kPlain16Masks;
+    const PixelLayout fields{SourceKind::Fields16, layout.bitCount, {FieldOf(masks[0]), FieldOf(masks[1]), FieldOf(masks[2])}};
+    return layout.bitCount == 16 ? DecodePixel<SourceKind::Fields16>(fields, row, x, none)
+                                 : DecodePixel<SourceKind::Fields32>(fields, row, x, none);
+}
 
 }  // namespace tessarine::detail

@@ -66,28 +66,40 @@ struct ReversedBits {
 };
 constexpr ReversedBits kReversed;
 
-// The monochrome byte of eight pixels in `pixels`: `redGreen` spreads each
-// pixel's red and green into a 16-bit pair of its 32-bit lane and `blue` its
-// blue into the lane, so that pmaddwd forms 299 R + 587 G and 114 B exactly.
-[[gnu::target("avx2")]] inline std::uint8_t lightByte(__m256i pixels, __m256i redGreen, __m256i blue, int lightFrom) {
+// The shuffles that spread four pixels `stride` bytes apart in each 128-bit
+// half: `redGreen` puts a pixel's red and green into a 16-bit pair of its
+// 32-bit lane and `blue` its blue into the lane, so that pmaddwd forms
+// 299 R + 587 G and 114 B exactly in 32 bits.
+struct LumaShuffles {
+    __m256i redGreen;
+    __m256i blue;
+};
+[[gnu::target("avx2")]] inline LumaShuffles lumaShuffles(char stride) {
+    const char s = stride;
+    return {_mm256_broadcastsi128_si256(_mm_setr_epi8(2, -1, 1, -1, char(s + 2), -1, char(s + 1), -1, char(2 * s + 2), -1,
+                                                      char(2 * s + 1), -1, char(3 * s + 2), -1, char(3 * s + 1), -1)),
+            _mm256_broadcastsi128_si256(_mm_setr_epi8(0, -1, -1, -1, s, -1, -1, -1, char(2 * s), -1, -1, -1,
+                                                      char(3 * s), -1, -1, -1))};
+}
+
+// The monochrome byte of the eight pixels in `pixels`.
+[[gnu::target("avx2")]] inline std::uint8_t lightByte(__m256i pixels, const LumaShuffles& shuffles, int lightFrom) {
     const __m256i redGreenWeights = _mm256_set1_epi32((587 << 16) | 299);
     const __m256i blueWeight = _mm256_set1_epi32(114);
     const __m256i lastDark = _mm256_set1_epi32(lightFrom - 1);   // -1 at level 0: nothing dark
-    const __m256i luma = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(pixels, redGreen), redGreenWeights),
-                                          _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, blue), blueWeight));
+    const __m256i luma =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(pixels, shuffles.redGreen), redGreenWeights),
+                         _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, shuffles.blue), blueWeight));
     return kReversed.value[_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(luma, lastDark)))];
 }
 
 // 24-bit rows with AVX2, eight pixels a step: each 128-bit half takes four
-// pixels (12 bytes).
-// A step loads 28 bytes from its first pixel, so the vector loop stops where
-// that would pass the row's pixel bytes; the scalar loop does the rest.
+// pixels (12 bytes). A step loads 28 bytes from its first pixel, so the vector
+// loop stops where that would pass the row's pixel bytes; the scalar loop does
+// the rest.
 [[gnu::target("avx2")]] void packRow24Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
                                            int lightFrom) {
-    const __m256i redGreen = _mm256_broadcastsi128_si256(
-        _mm_setr_epi8(2, -1, 1, -1, 5, -1, 4, -1, 8, -1, 7, -1, 11, -1, 10, -1));
-    const __m256i blue = _mm256_broadcastsi128_si256(
-        _mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1));
+    const LumaShuffles shuffles = lumaShuffles(3);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     std::int32_t i = 0;
     for (; static_cast<std::size_t>(i) * 24 + 28 <= rowBytes; ++i) {
@@ -95,7 +107,7 @@ constexpr ReversedBits kReversed;
         const __m256i pixels = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-        out[i] = lightByte(pixels, redGreen, blue, lightFrom);
+        out[i] = lightByte(pixels, shuffles, lightFrom);
     }
     const std::int32_t done = i * 8;
     if (done < width) packRow<3>(in + static_cast<std::size_t>(done) * 3, out + i, width - done, lightFrom);
@@ -105,14 +117,11 @@ constexpr ReversedBits kReversed;
 // one 32-byte load, each half four of them.
 [[gnu::target("avx2")]] void packRow32Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
                                            int lightFrom) {
-    const __m256i redGreen = _mm256_broadcastsi128_si256(
-        _mm_setr_epi8(2, -1, 1, -1, 6, -1, 5, -1, 10, -1, 9, -1, 14, -1, 13, -1));
-    const __m256i blue = _mm256_broadcastsi128_si256(
-        _mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1));
+    const LumaShuffles shuffles = lumaShuffles(4);
     const std::int32_t whole = width / 8;
     for (std::int32_t i = 0; i < whole; ++i) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + static_cast<std::size_t>(i) * 32));
-        out[i] = lightByte(pixels, redGreen, blue, lightFrom);
+        out[i] = lightByte(pixels, shuffles, lightFrom);
     }
     if (whole * 8 < width)
         packRow<4>(in + static_cast<std::size_t>(whole) * 32, out + whole, width - whole * 8, lightFrom);
