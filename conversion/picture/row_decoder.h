@@ -81,58 +81,15 @@ inline const std::uint8_t* StoredRow(const TBitmap& bitmap, std::int32_t y) {
 
 enum class SourceKind { Indexed, Monochrome, Fields16, Rgb24, Bgrx32, Fields32 };
 
-// How a bitmap's stored pixels decode, without their colours: cheap enough to
-// work out for a single pixel read.
+// How a bitmap's stored pixels decode, without their colours.
 struct PixelLayout {
     SourceKind kind = SourceKind::Indexed;
     int bits = 0;
     std::array<Field, 3> fields{};
 };
 
-// The colours an indexed bitmap's indices stand for: the screen colours of
-// screen indices, else the colour table.
-inline const std::vector<RGBQuad>& IndexTableOf(const TBitmap& bitmap) {
-    return bitmap.HoldsScreenIndices() ? bitmap.ScreenColors() : bitmap.Layout().colorTable;
-}
-
-inline PixelLayout PixelLayoutOf(const TBitmap& bitmap) {
-    PixelLayout result;
-    switch (bitmap.StorageKind()) {
-    case TBitmap::Storage::DeviceMonochrome:
-        result.kind = SourceKind::Monochrome;
-        result.bits = 1;
-        break;
-    case TBitmap::Storage::DeviceScreen:
-        if (bitmap.HoldsScreenIndices()) {
-            result.kind = SourceKind::Indexed;
-            result.bits = bitmap.ScreenIndexBits();
-        } else {
-            result.kind = SourceKind::Bgrx32;
-        }
-        break;
-    case TBitmap::Storage::Independent:
-    case TBitmap::Storage::Empty: {
-        const DibLayout& layout = bitmap.Layout();
-        result.bits = layout.bitCount;
-        if (result.bits <= 8) {
-            result.kind = SourceKind::Indexed;
-        } else if (result.bits == 16) {
-            result.kind = SourceKind::Fields16;
-            const auto masks = layout.bitFields ? layout.masks : kPlain16Masks;
-            for (int c = 0; c < 3; ++c) result.fields[c] = FieldOf(masks[c]);
-        } else if (result.bits == 24) {
-            result.kind = SourceKind::Rgb24;
-        } else if (!layout.bitFields) {
-            result.kind = SourceKind::Bgrx32;
-        } else {
-            result.kind = SourceKind::Fields32;
-            for (int c = 0; c < 3; ++c) result.fields[c] = FieldOf(layout.masks[c]);
-        }
-        break;
-    }
-    }
-    return result;
-}
+// The layout of a bitmap's stored pixels.
+PixelLayout PixelLayoutOf(const TBitmap& bitmap);
 
 inline TColor FieldColor(const std::array<Field, 3>& fields, std::uint32_t pixel) {
     return ToTColor(Widen(fields[0], pixel), Widen(fields[1], pixel), Widen(fields[2], pixel));
