@@ -62,7 +62,7 @@ inline std::uint32_t Load32(const std::uint8_t* p) {
 }
 
 // Pixel x of a 1-, 4- or 8-bit row (the leftmost pixel in the highest bits).
-inline unsigned IndexAt(const std::uint8_t* row, std::int32_t x, int bits) {
+[[gnu::always_inline]] inline unsigned IndexAt(const std::uint8_t* row, std::int32_t x, int bits) {
     switch (bits) {
     case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
     case 4: return (x & 1) ? row[x >> 1] & 0x0Fu : row[x >> 1] >> 4;
