@@ -1,13 +1,14 @@
 // The two-colour reduction (pf4bit, then pf1bit, then pfDevice) of a 5000 x 5000
 // 24-bit picture, step by step and as a whole, against the floor of one plain
 // pass over the same 75 MB (memcpy, a read-only sum, and a luma-threshold pass of
-// the 4-bit step's shape with no colour matching).
+// the 4-bit step's shape with no colour matching); and the picture's pixels read
+// back one at a time and row by row in the layouts whose decoding differs.
 //
 // The picture: horizontal and vertical colour gradients, a diagonal grey ramp and
 // per-pixel noise, so that every part of the colour cube a photograph visits is hit
 // and the colour matching's cells are settled both ways (single answer and ambiguous).
 
-#include "conversion/bitmap.h"
+#include "conversion/picture/bitmap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,6 +133,40 @@ void BM_Floor_ThresholdPass(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(source.size()));
 }
 
+// Every pixel of the picture in a layout whose decoding differs (indexed,
+// 16-bit fields, 24-bit, 32-bit) read one at a time through the canvas, and
+// row by row as the generator reads them.
+std::unique_ptr<TBitmap> pictureIn(TPixelFormat format) {
+    auto bitmap = freshPicture();
+    bitmap->SetPixelFormat(format);
+    return bitmap;
+}
+
+void BM_Read_Pixels(benchmark::State& state) {
+    const auto bitmap = pictureIn(static_cast<TPixelFormat>(state.range(0)));
+    const TCanvas& canvas = bitmap->Canvas();
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (std::int32_t y = 0; y < kSide; ++y)
+            for (std::int32_t x = 0; x < kSide; ++x) sum += static_cast<std::uint32_t>(canvas.Pixels(x, y));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSide * kSide);
+}
+
+void BM_Read_Rows(benchmark::State& state) {
+    const auto bitmap = pictureIn(static_cast<TPixelFormat>(state.range(0)));
+    std::vector<TColor> row(kSide);
+    for (auto _ : state) {
+        for (std::int32_t y = 0; y < kSide; ++y) {
+            bitmap->ReadRow(y, row.data());
+            benchmark::DoNotOptimize(row.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSide * kSide);
+}
+
 BENCHMARK(BM_Floor_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_ReadPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_ThresholdPass)->Unit(benchmark::kMillisecond);
@@ -145,6 +180,8 @@ BENCHMARK(BM_Convert_15bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_16bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_32bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_Device)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_Pixels)->Arg(pf8bit)->Arg(pf16bit)->Arg(pf24bit)->Arg(pf32bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_Rows)->Arg(pf8bit)->Arg(pf16bit)->Arg(pf24bit)->Arg(pf32bit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarine

@@ -1,12 +1,12 @@
 // Generate at the initial settings (steps 4 and 4, "*" and " ") on a
 // 5000 x 5000 24-bit picture, against a plain pass over the same pixel bytes.
 
-#include "conversion/bitmap.h"
-#include "conversion/cell_counter.h"
-#include "conversion/generator.h"
-#include "conversion/output_text.h"
-#include "conversion/picture.h"
-#include "conversion/two_color_reduction.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/text_art/cell_counter.h"
+#include "conversion/text_art/generator.h"
+#include "conversion/text_art/output_text.h"
+#include "conversion/picture/picture.h"
+#include "conversion/text_art/two_color_reduction.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // the page cache (the whole load as Open does it) and from memory, and a
 // run-length 8-bit file of the same size, against a plain read of the same bytes.
 
-#include "conversion/bmp_reader.h"
-#include "conversion/picture.h"
+#include "conversion/files/bmp_reader.h"
+#include "conversion/picture/picture.h"
 #include "support/bmp_writer.h"
 #include "support/temp_dir.h"
 

@@ -2,9 +2,9 @@
 // tessarine-cli's command line: what it asks for, parsed without side effects so
 // that tests can check every form of it.
 
-#include "conversion/generator.h"
-#include "conversion/pixel_format.h"
-#include "conversion/tcolor.h"
+#include "conversion/text_art/generator.h"
+#include "conversion/picture/pixel_format.h"
+#include "conversion/picture/tcolor.h"
 #include "resources/version.h"
 
 #include <cstdint>

@@ -1,12 +1,11 @@
 #include "picture_input.h"
 
 #include "codecs/content_reader.h"
-#include "conversion/byte_reader.h"
+#include "conversion/files/byte_reader.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
-#include "conversion/picture_files.h"
+#include "conversion/files/picture_files.h"
 
-#include <cerrno>
 #include <optional>
 
 #include <unistd.h>
@@ -19,18 +18,7 @@ namespace {
 class StandardInputSource final : public ByteSource {
 public:
     std::size_t ReadSome(std::uint8_t* out, std::size_t size) override {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(STDIN_FILENO, out + done, size - done);
-            if (n > 0) {
-                done += static_cast<std::size_t>(n);
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                throw Error(messages::kStreamReadError);
-            }
-        }
-        return done;
+        return ReadFromDescriptor(STDIN_FILENO, out, size);
     }
 };
 

@@ -3,8 +3,8 @@
 // exactly as the window loads it; any other name, and "-" (standard input), is
 // read by its content through the decoders.
 
-#include "conversion/picture.h"
-#include "conversion/tcolor.h"
+#include "conversion/picture/picture.h"
+#include "conversion/picture/tcolor.h"
 
 #include <string>
 #include <string_view>

@@ -3,13 +3,13 @@
 #include "picture_input.h"
 #include "size_fitting.h"
 
-#include "conversion/bitmap.h"
+#include "conversion/picture/bitmap.h"
 #include "conversion/errors.h"
-#include "conversion/luma_threshold.h"
+#include "conversion/text_art/luma_threshold.h"
 #include "conversion/messages.h"
-#include "conversion/output_text.h"
-#include "conversion/picture.h"
-#include "conversion/whole_file_writer.h"
+#include "conversion/text_art/output_text.h"
+#include "conversion/picture/picture.h"
+#include "conversion/files/whole_file_writer.h"
 
 #include <cerrno>
 #include <new>

@@ -2,8 +2,8 @@
 // What every decoder writes into: a 24-bit device-independent bitmap (pf24bit:
 // blue, green, red per pixel, rows top-down, each row padded to whole 32-bit words).
 
-#include "conversion/bitmap.h"
-#include "conversion/bmp_reader.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/files/bmp_reader.h"
 
 #include <cstdint>
 #include <memory>

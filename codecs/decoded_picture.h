@@ -4,7 +4,7 @@
 // bitmap never exists, or, where its rows cannot be placed as they come, the
 // 24-bit bitmap as usual.
 
-#include "conversion/bitmap.h"
+#include "conversion/picture/bitmap.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 // GIF files through giflib: the first frame on the logical screen, transparent
 // and uncovered pixels white.
 
-#include "conversion/bitmap.h"
-#include "conversion/bmp_reader.h"
-#include "conversion/byte_reader.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/files/bmp_reader.h"
+#include "conversion/files/byte_reader.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "exif_orientation.h"
 #include "oriented_rows.h"
 #include "conversion/errors.h"
-#include "conversion/two_color_reduction.h"
+#include "conversion/text_art/two_color_reduction.h"
 
 #include <algorithm>
 #include <csetjmp>

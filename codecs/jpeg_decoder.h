@@ -3,10 +3,10 @@
 // and YCCK, turned upright by their EXIF orientation.
 
 #include "decoded_picture.h"
-#include "conversion/bitmap.h"
-#include "conversion/bmp_reader.h"
-#include "conversion/byte_reader.h"
-#include "conversion/tcolor.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/files/bmp_reader.h"
+#include "conversion/files/byte_reader.h"
+#include "conversion/picture/tcolor.h"
 
 #include <memory>
 

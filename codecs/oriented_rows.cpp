@@ -1,6 +1,6 @@
 #include "oriented_rows.h"
 
-#include "conversion/two_color_reduction.h"
+#include "conversion/text_art/two_color_reduction.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 // or, when only the text art is wanted, reduced to two colours as they come,
 // straight into a monochrome bitmap, so that no 24-bit bitmap is made at all.
 
-#include "conversion/bitmap.h"
-#include "conversion/tcolor.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/picture/tcolor.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "codec_messages.h"
 #include "oriented_rows.h"
 #include "conversion/errors.h"
-#include "conversion/two_color_reduction.h"
+#include "conversion/text_art/two_color_reduction.h"
 
 #include <png.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // WebP files through libwebp: lossy and lossless, transparency composited over white.
 
-#include "conversion/bitmap.h"
-#include "conversion/bmp_reader.h"
-#include "conversion/byte_reader.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/files/bmp_reader.h"
+#include "conversion/files/byte_reader.h"
 
 #include <memory>
 

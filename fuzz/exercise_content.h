@@ -6,7 +6,7 @@
 // PNG and JPEG also as the converter reads them for the text alone.
 
 #include "codecs/content_reader.h"
-#include "conversion/two_color_reduction.h"
+#include "conversion/text_art/two_color_reduction.h"
 #include "fuzz/exercise_picture.h"
 
 #include <cstdlib>

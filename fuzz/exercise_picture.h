@@ -4,12 +4,12 @@
 // picture kinds, and take whatever loads through pixel reads, a colour-depth
 // change and Generate, as Open, the status readout, the depth menu and Generate would.
 
-#include "conversion/bitmap.h"
+#include "conversion/picture/bitmap.h"
 #include "conversion/errors.h"
-#include "conversion/generator.h"
-#include "conversion/output_text.h"
-#include "conversion/picture.h"
-#include "conversion/picture_files.h"
+#include "conversion/text_art/generator.h"
+#include "conversion/text_art/output_text.h"
+#include "conversion/picture/picture.h"
+#include "conversion/files/picture_files.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // How long the text pane takes to receive Generate's text: a 5000 x 5000
 // picture at the default settings gives 1250 lines of 1250 characters.
 // A benchmark, run by hand:  build/bench/ui/ui_memo_benchmark
-#include "conversion/generator.h"
-#include "conversion/output_text.h"
+#include "conversion/text_art/generator.h"
+#include "conversion/text_art/output_text.h"
 #include "ui/controls/memo_sink.h"
 #include "ui/main_window/main_form.h"
 #include "ui_test_support.h"

@@ -3,8 +3,8 @@
 // the pictures they are made from.
 
 #include "codecs/content_reader.h"
-#include "conversion/bitmap.h"
-#include "conversion/byte_reader.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/files/byte_reader.h"
 #include "support/picture_encoders.h"
 
 #include <cstdint>

@@ -7,11 +7,11 @@
 
 #include "codecs/codec_messages.h"
 #include "conversion/errors.h"
-#include "conversion/generator.h"
+#include "conversion/text_art/generator.h"
 #include "conversion/messages.h"
-#include "conversion/output_text.h"
-#include "conversion/picture.h"
-#include "conversion/two_color_reduction.h"
+#include "conversion/text_art/output_text.h"
+#include "conversion/picture/picture.h"
+#include "conversion/text_art/two_color_reduction.h"
 
 #include <gtest/gtest.h>
 

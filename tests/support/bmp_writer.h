@@ -8,7 +8,7 @@
 //   spec.pixels = PackRows(3, 2, 24, false, [](int x, int y) { return 0xFF0000u; });  // all red
 //   std::vector<std::uint8_t> bytes = BuildBmp(spec);
 
-#include "conversion/tcolor.h"
+#include "conversion/picture/tcolor.h"
 #include "le_bytes.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // reduction to black and white: the pixels where a rounding or an off-by-one
 // in the luma sends a colour to the wrong side.
 
-#include "conversion/tcolor.h"
+#include "conversion/picture/tcolor.h"
 
 #include <cstdint>
 #include <vector>

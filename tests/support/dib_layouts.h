@@ -1,7 +1,7 @@
 #pragma once
 // Short ways to write the bitmap layouts and colours the engine tests use.
 
-#include "conversion/bitmap.h"
+#include "conversion/picture/bitmap.h"
 #include "conversion/errors.h"
 
 #include <cstdint>

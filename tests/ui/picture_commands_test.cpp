@@ -1,6 +1,6 @@
 // The picture commands through their handlers, with a stand-in for the open
 // dialog: Open, the colour-depth items, the stretch toggle and the colour readout.
-#include "conversion/bitmap.h"
+#include "conversion/picture/bitmap.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 #include "tests/support/bmp_writer.h"

@@ -1,8 +1,8 @@
 // The picture pane's image control: what it paints, natural size or
 // stretched, how change notices reach it, and how the main window's pane
 // scales a picture down.
-#include "conversion/bitmap.h"
-#include "conversion/picture.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/picture/picture.h"
 #include "ui/controls/picture_view.h"
 #include "ui/main_window/main_form.h"
 #include "ui_test_support.h"

@@ -3,7 +3,7 @@
 // and written whole, small pictures built in memory, the main window as the tests start it, stand-ins
 // for its file dialogs and a splitter drag.
 
-#include "conversion/bitmap.h"
+#include "conversion/picture/bitmap.h"
 #include "tests/support/bmp_writer.h"
 #include "ui/app/code_page.h"
 #include "ui/app/error_report.h"

@@ -2,7 +2,7 @@
 // Generate's lines go into the text pane: the append rule of the output text,
 // with "\n" as the pane's line break, all appends of one run in one edit block.
 
-#include "conversion/output_text.h"
+#include "conversion/text_art/output_text.h"
 
 #include <QTextCursor>
 

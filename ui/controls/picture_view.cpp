@@ -1,7 +1,7 @@
 #include "picture_view.h"
 
-#include "conversion/bitmap.h"
-#include "conversion/picture.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/picture/picture.h"
 
 #include <QMouseEvent>
 #include <QPainter>

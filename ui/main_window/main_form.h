@@ -3,8 +3,8 @@
 // panel, and the status line. Every component is a member under its design
 // name (also its objectName); every handler runs through the error report.
 
-#include "conversion/generator.h"
-#include "conversion/picture.h"
+#include "conversion/text_art/generator.h"
+#include "conversion/picture/picture.h"
 #include "ui/about_box/about_form.h"
 
 #include <QList>

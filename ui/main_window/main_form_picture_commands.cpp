@@ -2,7 +2,7 @@
 // colour readout.
 #include "main_form.h"
 
-#include "conversion/bitmap.h"
+#include "conversion/picture/bitmap.h"
 #include "file_dialogs.h"
 #include "ui/app/code_page.h"
 #include "ui/controls/picture_view.h"

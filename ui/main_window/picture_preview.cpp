@@ -1,6 +1,6 @@
 #include "picture_preview.h"
 
-#include "conversion/bitmap.h"
+#include "conversion/picture/bitmap.h"
 #include "ui/app/code_page.h"
 #include "ui/controls/picture_view.h"
 

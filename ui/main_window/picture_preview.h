@@ -4,7 +4,7 @@
 // shown above a scaled-down view, and a button opens it in a window of its own.
 // Nothing here reports a failure: a file that does not load shows no picture.
 
-#include "conversion/picture.h"
+#include "conversion/picture/picture.h"
 
 #include <QDialog>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "text_file_writer.h"
 
-#include "conversion/whole_file_writer.h"
+#include "conversion/files/whole_file_writer.h"
 #include "ui/app/code_page.h"
 
 #include <QFile>

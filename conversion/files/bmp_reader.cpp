@@ -1,0 +1,466 @@
+#include "bmp_reader.h"
+
+#include "conversion/errors.h"
+#include "conversion/messages.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace tessarine {
+
+namespace {
+
+// Stages: file header, info header, masks, colour table, pixel data. Each stage
+// reads exactly its own bytes; the file header's size and offset fields are not
+// used, the pixels are taken to follow the table (or the masks) directly.
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;       // OS/2 1.x: 16-bit unsigned size, 3-byte table entries
+constexpr std::uint32_t kShortestInfoHeader = 16;   // OS/2 2.x may cut the header after the bit count
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kHeaderWithMasksSize = 52;  // V2 and later carry red, green, blue masks at 40
+constexpr std::uint32_t kLargestInfoHeader = 64 * 1024;  // 124 is the largest standard one
+constexpr std::size_t kMaxTableEntries = 256;
+
+enum Compression : std::uint32_t { kPlain = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
+
+[[noreturn]] void invalid() { throw Error(messages::kBitmapImageNotValid); }
+
+struct Header {
+    bool core = false;
+    std::int64_t width = 0;
+    std::int64_t rawHeight = 0;   // signed; negative means rows stored top-down
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = kPlain;
+    std::uint32_t imageSize = 0;
+    std::uint32_t colorCount = 0;
+    std::uint32_t headerSize = 0;
+    std::array<std::uint32_t, 3> masks{};
+
+    bool topDown() const { return rawHeight < 0; }
+    std::int64_t height() const { return rawHeight < 0 ? -rawHeight : rawHeight; }
+    bool rle() const { return compression == kRle8 || compression == kRle4; }
+};
+
+void readFileHeader(ByteReader& reader) {
+    std::uint8_t bytes[kFileHeaderSize];
+    reader.Read(bytes, sizeof bytes);
+    if (bytes[0] != 'B' || bytes[1] != 'M') invalid();
+}
+
+Header readInfoHeader(ByteReader& reader) {
+    Header h;
+    h.headerSize = reader.ReadU32();
+    if (h.headerSize == kCoreHeaderSize) {
+        std::uint8_t b[kCoreHeaderSize - 4];
+        reader.Read(b, sizeof b);
+        h.core = true;
+        h.width = LoadU16(b);
+        h.rawHeight = LoadU16(b + 2);
+        h.planes = LoadU16(b + 4);
+        h.bitCount = LoadU16(b + 6);
+        return h;
+    }
+    if (h.headerSize < kShortestInfoHeader || h.headerSize > kLargestInfoHeader) invalid();
+
+    // The whole header is read; fields a short header leaves out count as 0, and
+    // the fields beyond the masks (colour space, intent, profile) are passed over.
+    std::array<std::uint8_t, kHeaderWithMasksSize> b{};
+    const std::uint32_t kept = std::min(h.headerSize, kHeaderWithMasksSize);
+    reader.Read(b.data() + 4, kept - 4);
+    reader.Skip(h.headerSize - kept);
+    h.width = LoadI32(&b[4]);
+    h.rawHeight = LoadI32(&b[8]);
+    h.planes = LoadU16(&b[12]);
+    h.bitCount = LoadU16(&b[14]);
+    h.compression = LoadU32(&b[16]);
+    h.imageSize = LoadU32(&b[20]);
+    h.colorCount = LoadU32(&b[32]);
+    for (int i = 0; i < 3; ++i) h.masks[i] = LoadU32(&b[40 + 4 * i]);
+    return h;
+}
+
+// A 40-byte header with bit fields is followed by the three masks; larger
+// headers carry them inside.
+void readMasks(ByteReader& reader, Header& h) {
+    if (h.headerSize == kInfoHeaderSize && h.compression == kBitFields && (h.bitCount == 16 || h.bitCount == 32))
+        for (auto& mask : h.masks) mask = reader.ReadU32();
+}
+
+std::vector<RGBQuad> readColorTable(ByteReader& reader, const Header& h) {
+    std::size_t entries = h.colorCount;
+    if (entries == 0) entries = h.bitCount == 1 ? 2 : h.bitCount == 4 ? 16 : h.bitCount == 8 ? 256 : 0;
+    if (entries > kMaxTableEntries) invalid();
+    const std::size_t entrySize = h.core ? 3 : 4;
+    std::array<std::uint8_t, kMaxTableEntries * 4> raw;
+    reader.Read(raw.data(), entries * entrySize);
+    std::vector<RGBQuad> table(entries);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::uint8_t* e = raw.data() + i * entrySize;
+        table[i] = RGBQuad{e[0], e[1], e[2], 0};  // the fourth byte is always 0 in a table
+    }
+    return table;
+}
+
+// Bytes of one stored row: bit count x width, rounded up to whole 32-bit words.
+std::int64_t rowLength(std::int64_t width, int bitCount) { return (width * bitCount + 31) / 32 * 4; }
+
+// Whether a bitmap can be made of these header values at all, and within limits.
+void checkLayout(const Header& h, const ReadLimits& limits) {
+    switch (h.bitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: invalid();
+    }
+    switch (h.compression) {
+    case kPlain: break;
+    case kRle8: if (h.bitCount != 8) invalid(); break;
+    case kRle4: if (h.bitCount != 4) invalid(); break;
+    case kBitFields: if (h.bitCount != 16 && h.bitCount != 32) invalid(); break;
+    default: invalid();
+    }
+    // INT32_MIN has no positive height; widths are never negative.
+    if (h.width < 0 || h.rawHeight == std::int64_t{INT32_MIN}) invalid();
+    // Width and height are below 2^31, so the pixel count fits; a row of 2^31 pixels
+    // is up to 2^34 bytes, so the storage product is checked. A bitmap 0 wide
+    // still has its rows (Generate makes a line of each), so a size of 0 counts
+    // as 1 here: 0 x 2^31 is refused as 1 x 2^31 is.
+    const std::int64_t pixels = std::max<std::int64_t>(h.width, 1) * std::max<std::int64_t>(h.height(), 1);
+    const std::int64_t row = h.rle() ? h.width * 4 : rowLength(h.width, h.bitCount);
+    std::int64_t storage = 0;
+    if (pixels > limits.maxPixels || __builtin_mul_overflow(row, h.height(), &storage) ||
+        storage > limits.maxStorageBytes)
+        invalid();
+}
+
+// The pixel bytes the header promises: its image size, or rows x height when that is 0.
+std::uint64_t pixelDataSize(const Header& h) {
+    if (h.imageSize != 0) return h.imageSize;
+    return static_cast<std::uint64_t>(rowLength(h.width, h.bitCount) * h.height());
+}
+
+std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
+    DibLayout layout;
+    layout.bitCount = h.bitCount;
+    layout.bitFields = h.compression == kBitFields;
+    if (layout.bitFields) layout.masks = h.masks;
+    const bool tableIsPalette = h.bitCount > 8;
+    if (!tableIsPalette) {
+        // Entries beyond what the bit count can index stay in the file.
+        table.resize(std::min<std::size_t>(table.size(), std::size_t{1} << h.bitCount));
+        layout.colorTable = table;
+    }
+    const auto width = static_cast<std::int32_t>(h.width);
+    const auto height = static_cast<std::int32_t>(h.height());
+    auto bitmap = TBitmap::CreateIndependent(width, height, std::move(layout));
+    if (tableIsPalette && !table.empty()) bitmap->SetPalette(std::move(table));
+
+    // Rows go straight from the file into the bitmap's storage (kept top-down).
+    // Whatever the file or the image size leaves out stays 0.
+    const std::size_t stride = static_cast<std::size_t>(rowLength(h.width, h.bitCount));
+    std::uint64_t left = width > 0 ? pixelDataSize(h) : 0;   // rows of 0 bytes read nothing
+    for (std::int32_t i = 0; i < height && left > 0; ++i) {
+        std::uint8_t* row = bitmap->ScanLine(h.topDown() ? i : height - 1 - i);
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(stride, left));
+        const std::size_t got = reader.ReadUpTo(row, wanted);
+        if (got < wanted) break;
+        left -= got;
+    }
+    return bitmap;
+}
+
+// The coded bytes of a run-length file, no more than its data size says and no
+// more than the file holds. They are fetched a block at a time (nothing reads
+// the file after the pixel data), and the decoder reads codes straight from the
+// block: a code costs a few pointer steps rather than a call per byte.
+class CodedBytes {
+public:
+    // Bytes past the readable ones that data() may be read at (their values are stale).
+    static constexpr std::size_t kReadPast = 8;
+
+    CodedBytes(ByteReader& reader, std::uint64_t size) : reader_(reader), left_(size) {}
+
+    // Makes at least `wanted` bytes (at most a block) readable at data(), fewer
+    // only where the coded data ends; returns how many are readable.
+    std::size_t ensure(std::size_t wanted) {
+        if (end_ - begin_ < wanted && left_ > 0) {
+            std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+            end_ -= begin_;
+            begin_ = 0;
+            while (end_ < ByteReader::kBufferSize && left_ > 0) {
+                const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(ByteReader::kBufferSize - end_, left_));
+                const std::size_t got = reader_.ReadUpTo(block_.data() + end_, room);
+                end_ += got;
+                left_ = got < room ? 0 : left_ - got;
+            }
+        }
+        return end_ - begin_;
+    }
+    const std::uint8_t* data() const { return block_.data() + begin_; }
+    void consume(std::size_t n) { begin_ += n; }
+
+private:
+    ByteReader& reader_;
+    std::uint64_t left_;
+    // Filled up to kBufferSize; the bytes past it let a code's data be read 8 bytes at a time.
+    std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(ByteReader::kBufferSize + kReadPast);
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
+// Short fills and copies, as most runs of a photograph are: two stores that may
+// overlap, without a call into the library. Longer ones go to memset and memcpy.
+inline void fillBytes(std::uint8_t* out, std::uint8_t value, std::size_t n) {
+    if (n >= 16) {
+        std::memset(out, value, n);
+    } else if (n >= 8) {
+        const std::uint64_t v = 0x0101010101010101ull * value;
+        std::memcpy(out, &v, 8);
+        std::memcpy(out + n - 8, &v, 8);
+    } else if (n >= 4) {
+        const std::uint32_t v = 0x01010101u * value;
+        std::memcpy(out, &v, 4);
+        std::memcpy(out + n - 4, &v, 4);
+    } else if (n > 0) {
+        out[0] = value;
+        out[n / 2] = value;
+        out[n - 1] = value;
+    }
+}
+inline void copyBytes(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(out, in, n);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, in, 8);
+        std::memcpy(&b, in + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, in, 4);
+        std::memcpy(&b, in + n - 4, 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + n - 4, &b, 4);
+    } else if (n > 0) {
+        out[0] = in[0];
+        out[n / 2] = in[n / 2];
+        out[n - 1] = in[n - 1];
+    }
+}
+
+// Decodes RLE8 and RLE4 into screen-format storage held as colour-table indices
+// (TBitmap::CreateDeviceScreenIndexed: the screen format's pixels at a quarter
+// of its memory, an eighth for RLE4, whose indices stay two a byte as the file
+// codes them). Runs that go past the right edge are cut there; anything that
+// moves below the last row ends the picture. Pixels the data never reaches
+// (skipped by a delta or an early end of line, or after the data ends early)
+// keep index 0, colour-table entry 0, the colour of a 0 byte in a plain file.
+// Every step consumes coded bytes, so the loop ends with the data.
+class RleDecoder {
+public:
+    RleDecoder(TBitmap& bitmap, const Header& h)
+        : bitmap_(bitmap), width_(bitmap.Width()), height_(bitmap.Height()), topDown_(h.topDown()),
+          fourBit_(h.compression == kRle4) {}
+
+    void decode(CodedBytes& in) {
+        for (;;) {
+            const std::size_t readable = in.ensure(kLongestCode);
+            const std::uint8_t* const begin = in.data();
+            const std::uint8_t* const end = begin + readable;
+            // Fewer than a longest code readable: these are the data's last bytes.
+            const bool last = readable < kLongestCode;
+            const std::uint8_t* p = begin;
+            bool more = true;
+            while (more && y_ < height_ && (last || static_cast<std::size_t>(end - p) >= kLongestCode))
+                more = step(p, end);
+            in.consume(static_cast<std::size_t>(p - begin));
+            if (!more || last || y_ >= height_) return;
+        }
+    }
+
+private:
+    // An absolute run of 255 8-bit pixels: two code bytes and 256 data bytes.
+    static constexpr std::size_t kLongestCode = 2 + 256;
+
+    // Decodes the code at `p` and moves past it. False when the picture ends
+    // there: an end-of-bitmap code, or the data ends inside the code.
+    bool step(const std::uint8_t*& p, const std::uint8_t* end) {
+        if (end - p < 2) return false;
+        const std::uint8_t first = p[0];
+        const std::uint8_t second = p[1];
+        p += 2;
+        if (first > 0) {                           // encoded run
+            if (fourBit_) run4(first, second >> 4, second & 0x0F);
+            else run8(first, second);
+            return true;
+        }
+        switch (second) {
+        case 0:                                    // end of line
+            x_ = 0;
+            ++y_;
+            return true;
+        case 1:                                    // end of bitmap
+            return false;
+        case 2:                                    // delta: right, then down (away from the first row)
+            if (end - p < 2) return false;
+            x_ += p[0];
+            y_ += p[1];
+            p += 2;
+            return true;
+        default: {                                 // absolute run, padded to a 16-bit word
+            const unsigned count = second;
+            std::size_t bytes = fourBit_ ? (count + 1) / 2 : count;
+            bytes += bytes % 2;
+            const std::size_t got = std::min(bytes, static_cast<std::size_t>(end - p));
+            const unsigned available = static_cast<unsigned>(fourBit_ ? got * 2 : got);
+            const unsigned n = std::min(count, available);
+            if (fourBit_) absolute4(p, n);
+            else absolute8(p, n);
+            p += got;
+            return got == bytes;
+        }
+        }
+    }
+
+    // How many of `count` pixels from x_ lie inside the row.
+    std::int32_t inside(unsigned count) const {
+        return x_ < width_ ? static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_)) : 0;
+    }
+    std::int32_t row() const {
+        return topDown_ ? static_cast<std::int32_t>(y_) : height_ - 1 - static_cast<std::int32_t>(y_);
+    }
+    // The storage row of y_, looked up once per row rather than once per code.
+    std::uint8_t* line() {
+        if (lineY_ != y_) {
+            lineY_ = y_;
+            line_ = bitmap_.ScreenIndexRow(row());
+        }
+        return line_;
+    }
+
+    void run8(unsigned count, std::uint8_t index) {
+        if (const std::int32_t n = inside(count); n > 0) fillBytes(line() + x_, index, static_cast<std::size_t>(n));
+        x_ += count;
+    }
+    void absolute8(const std::uint8_t* indices, unsigned count) {
+        if (const std::int32_t n = inside(count); n > 0) copyBytes(line() + x_, indices, static_cast<std::size_t>(n));
+        x_ += count;
+    }
+
+    // Pixel x of a 4-bit row: the high half of byte x / 2 for an even x, the low half for an odd one.
+    static void putNibble(std::uint8_t* out, std::int64_t x, unsigned index) {
+        std::uint8_t& byte = out[x >> 1];
+        byte = static_cast<std::uint8_t>((x & 1) ? (byte & 0xF0) | index : (byte & 0x0F) | (index << 4));
+    }
+    // Most 4-bit runs are short: up to 15 pixels whose 8 bytes from x_'s byte
+    // lie within the row are written by one read-modify-write of those bytes,
+    // whatever half of a byte they start in, without a branch on it.
+    bool shortRun4(std::int32_t n) const {
+        return std::endian::native == std::endian::little && n <= 15 && (x_ >> 1) + 8 <= rowBytes4_;
+    }
+    // Swaps the halves of every byte: pixel q of 8 bytes of a 4-bit row (pixel
+    // 2k in the high half of byte k) then sits at bits 4q to 4q + 3 of the word.
+    static std::uint64_t swapHalves(std::uint64_t w) {
+        return ((w & 0x0F0F0F0F0F0F0F0Full) << 4) | ((w >> 4) & 0x0F0F0F0F0F0F0F0Full);
+    }
+    // Pixels x_ to x_ + n - 1 from `pixels`, pixel j of the run at bits 4j.
+    void blend4(std::uint64_t pixels, std::int32_t n) {
+        std::uint8_t* at = line() + (x_ >> 1);
+        const unsigned first = static_cast<unsigned>(x_ & 1);
+        const std::uint64_t mask = ((std::uint64_t{1} << (4 * n)) - 1) << (4 * first);
+        std::uint64_t row;
+        std::memcpy(&row, at, 8);
+        row = swapHalves((swapHalves(row) & ~mask) | ((pixels << (4 * first)) & mask));
+        std::memcpy(at, &row, 8);
+    }
+
+    // `count` pixels alternating between two entries. From an even pixel the
+    // pairs are whole bytes as the code gives them; from an odd one the first
+    // pixel ends a byte and the pairs after it swap their halves.
+    void run4(unsigned count, unsigned even, unsigned odd) {
+        if (const std::int32_t n = inside(count); n > 0 && shortRun4(n)) {
+            blend4(0x0101010101010101ull * (even | (odd << 4)), n);
+        } else if (n > 0) {
+            std::uint8_t* out = line();
+            std::int64_t x = x_;
+            const std::int64_t end = x_ + n;
+            if (x & 1) {
+                putNibble(out, x++, even);
+                std::swap(even, odd);
+            }
+            const std::int64_t pairs = (end - x) / 2;
+            fillBytes(out + (x >> 1), static_cast<std::uint8_t>((even << 4) | odd), static_cast<std::size_t>(pairs));
+            x += 2 * pairs;
+            if (x < end) putNibble(out, x, even);
+        }
+        x_ += count;
+    }
+    // `count` pixels of an absolute run, packed two a byte as in the row.
+    void absolute4(const std::uint8_t* indices, unsigned count) {
+        if (const std::int32_t n = inside(count); n > 0 && shortRun4(n)) {
+            std::uint64_t coded;
+            std::memcpy(&coded, indices, 8);   // the block has bytes to spare past a code's data
+            blend4(swapHalves(coded), n);
+        } else if (n > 0) {
+            std::uint8_t* out = line() + (x_ >> 1);
+            if ((x_ & 1) == 0) {
+                copyBytes(out, indices, static_cast<std::size_t>(n / 2));
+                if (n & 1) putNibble(out, 2 * (n / 2), indices[n / 2] >> 4);
+            } else {
+                // Every pixel moves by half a byte: k-th input half to the (k+1)-th output half.
+                putNibble(out, 1, indices[0] >> 4);
+                const std::int32_t rest = n - 1;
+                for (std::int32_t j = 0; j < rest / 2; ++j)
+                    out[1 + j] = static_cast<std::uint8_t>((indices[j] << 4) | (indices[j + 1] >> 4));
+                if (rest & 1) putNibble(out, 2 + 2 * (rest / 2), indices[rest / 2] & 0x0F);
+            }
+        }
+        x_ += count;
+    }
+
+    TBitmap& bitmap_;
+    const std::int32_t width_;
+    const std::int32_t height_;
+    const bool topDown_;
+    const bool fourBit_;
+    const std::int64_t rowBytes4_ = (std::int64_t{width_} * 4 + 31) / 32 * 4;   // of a 4-bit index row
+    std::int64_t x_ = 0;   // 64-bit: runs and deltas may carry it far past the edge
+    std::int64_t y_ = 0;   // rows in file order
+    std::int64_t lineY_ = -1;
+    std::uint8_t* line_ = nullptr;
+};
+
+// Design note: run-length files whose header height is negative (rows stored
+// top-down) are accepted and decoded from the top row down, although the
+// format's own description allows top-down rows only for plain and bit-field
+// files; refusing them would refuse pictures that other readers show.
+std::unique_ptr<TBitmap> readRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
+    auto bitmap = TBitmap::CreateDeviceScreenIndexed(static_cast<std::int32_t>(h.width),
+                                                     static_cast<std::int32_t>(h.height()), table,
+                                                     h.compression == kRle4 ? 4 : 8);
+    CodedBytes coded(reader, pixelDataSize(h));
+    RleDecoder(*bitmap, h).decode(coded);
+    bitmap->SetPalette(std::move(table));
+    return bitmap;
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> ReadBmp(ByteReader& reader, const ReadLimits& limits) {
+    if (reader.Peek(1).empty()) return std::make_unique<TBitmap>();
+    readFileHeader(reader);
+    Header h = readInfoHeader(reader);
+    if (h.planes != 1) invalid();
+    readMasks(reader, h);
+    std::vector<RGBQuad> table = readColorTable(reader, h);
+    checkLayout(h, limits);
+    // A header of 0 x 5 (or 5 x 0) still makes its bitmap, without pixels: it
+    // reads the format of its bit count, and its 5 rows give Generate 5 lines.
+    return h.rle() ? readRle(reader, h, std::move(table)) : readPlain(reader, h, std::move(table));
+}
+
+}  // namespace tessarine

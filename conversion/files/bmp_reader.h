@@ -1,0 +1,24 @@
+#pragma once
+// Windows bitmap files (.bmp) into a TBitmap.
+
+#include "conversion/picture/bitmap.h"
+#include "byte_reader.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace tessarine {
+
+// How large a bitmap a reader may make. The defaults are the bitmap's own limits;
+// the fuzz target lowers them so that each input runs in milliseconds.
+struct ReadLimits {
+    std::int64_t maxPixels = TBitmap::kMaxPixels;
+    std::int64_t maxStorageBytes = TBitmap::kMaxStorageBytes;
+};
+
+// Reads the file strictly in sequence from the reader's current position (its
+// start). Throws Error with "Stream read error" or "Bitmap image is not valid".
+// A file of 0 bytes, and a valid header of width 0 or height 0, give an empty bitmap.
+std::unique_ptr<TBitmap> ReadBmp(ByteReader& reader, const ReadLimits& limits = {});
+
+}  // namespace tessarine

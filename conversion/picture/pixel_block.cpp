@@ -1,0 +1,54 @@
+#include "pixel_block.h"
+
+#include "bitmap.h"
+#include "conversion/errors.h"
+#include "conversion/messages.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <sys/mman.h>
+
+namespace tessarine::detail {
+
+namespace {
+
+constexpr std::int64_t kHugeBlockBytes = std::int64_t{8} << 20;
+
+// madvise takes whole pages; the block's first and last part pages are left out.
+void adviseHugePages(std::uint8_t* data, std::size_t bytes) {
+    constexpr std::uintptr_t kPage = 4096;
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+std::int64_t PixelBlock::check(std::int32_t width, std::int32_t height, int bitCount) {
+    if (width < 0 || height < 0) throw Error(messages::kBitmapImageNotValid);
+    // Width and height are below 2^31, so their product fits 64 bits. Once it is
+    // within the pixel limit, both are at most 2^28 and the byte count fits too.
+    // 0 wide or high counts as 1: its rows or columns are bounded all the same.
+    const std::int64_t pixels = std::int64_t{std::max(width, 1)} * std::max(height, 1);
+    if (pixels > TBitmap::kMaxPixels) throw Error(messages::kBitmapImageNotValid);
+    const std::int64_t rowBytes = (std::int64_t{width} * bitCount + 31) / 32 * 4;
+    if (rowBytes * height > TBitmap::kMaxStorageBytes) throw Error(messages::kBitmapImageNotValid);
+    return rowBytes;
+}
+
+PixelBlock::PixelBlock(std::int32_t width, std::int32_t height, int bitCount, std::string_view failure) {
+    const std::int64_t rowBytes = check(width, height, bitCount);
+    const std::int64_t bytes = rowBytes * height;
+    rowBytes_ = static_cast<std::size_t>(rowBytes);
+    if (bytes == 0) return;
+    data_ = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
+    if (data_ == nullptr) throw Error(failure);
+    // Large blocks in huge pages where the system offers them: one fault per
+    // 2 MiB instead of one per 4 KiB when the rows are first written.
+    if (bytes >= kHugeBlockBytes) adviseHugePages(data_, static_cast<std::size_t>(bytes));
+}
+
+PixelBlock::~PixelBlock() { std::free(data_); }
+
+}  // namespace tessarine::detail

@@ -1,0 +1,408 @@
+#include "two_color_reduction.h"
+
+#include "conversion/picture/color_matching.h"
+#include "conversion/errors.h"
+#include "conversion/messages.h"
+#include "conversion/picture/palettes.h"
+#include "conversion/picture/row_bands.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace tessarine {
+
+namespace {
+
+// 1 for a light pixel: the exact luma test of DarkBoundary::IsDark, in a form
+// the compiler can keep in vector registers (no branch, 32-bit arithmetic).
+// `lightFrom` is the boundary's DarkBoundary::LightFrom().
+inline unsigned lightBit(unsigned red, unsigned green, unsigned blue, int lightFrom) {
+    return static_cast<int>(299 * red + 587 * green + 114 * blue) >= lightFrom ? 1u : 0u;
+}
+
+// One monochrome row from blue-green-red pixels `Stride` bytes apart (24-bit
+// rows and the 32-bit ones whose fourth byte carries no colour). Eight pixels
+// make one byte, the leftmost in the top bit; bits past the last pixel stay 0.
+template <int Stride>
+[[gnu::always_inline]] inline void packRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
+                                           int lightFrom) {
+    const std::int32_t whole = width / 8;
+    for (std::int32_t i = 0; i < whole; ++i) {
+        const std::uint8_t* p = in + static_cast<std::size_t>(i) * 8 * Stride;
+        unsigned byte = 0;
+        for (int k = 0; k < 8; ++k)
+            byte |= lightBit(p[Stride * k + 2], p[Stride * k + 1], p[Stride * k], lightFrom) << (7 - k);
+        out[i] = static_cast<std::uint8_t>(byte);
+    }
+    if (const std::int32_t rest = width - whole * 8; rest > 0) {
+        const std::uint8_t* p = in + static_cast<std::size_t>(whole) * 8 * Stride;
+        unsigned byte = 0;
+        for (int k = 0; k < rest; ++k)
+            byte |= lightBit(p[Stride * k + 2], p[Stride * k + 1], p[Stride * k], lightFrom) << (7 - k);
+        out[whole] = static_cast<std::uint8_t>(byte);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Bits 0..7 of a byte in the opposite order: a vector compare yields pixel k
+// in bit k, the monochrome row wants it in bit 7 - k.
+struct ReversedBits {
+    std::uint8_t value[256] = {};
+    constexpr ReversedBits() {
+        for (int v = 0; v < 256; ++v)
+            for (int k = 0; k < 8; ++k)
+                if (v & (1 << k)) value[v] = static_cast<std::uint8_t>(value[v] | (0x80 >> k));
+    }
+};
+constexpr ReversedBits kReversed;
+
+// The shuffles that spread four pixels `stride` bytes apart in each 128-bit
+// half: `redGreen` puts a pixel's red and green into a 16-bit pair of its
+// 32-bit lane and `blue` its blue into the lane, so that pmaddwd forms
+// 299 R + 587 G and 114 B exactly in 32 bits.
+struct LumaShuffles {
+    __m256i redGreen;
+    __m256i blue;
+};
+[[gnu::target("avx2")]] inline LumaShuffles lumaShuffles(char stride) {
+    const char s = stride;
+    return {_mm256_broadcastsi128_si256(_mm_setr_epi8(2, -1, 1, -1, char(s + 2), -1, char(s + 1), -1, char(2 * s + 2), -1,
+                                                      char(2 * s + 1), -1, char(3 * s + 2), -1, char(3 * s + 1), -1)),
+            _mm256_broadcastsi128_si256(_mm_setr_epi8(0, -1, -1, -1, s, -1, -1, -1, char(2 * s), -1, -1, -1,
+                                                      char(3 * s), -1, -1, -1))};
+}
+
+// The monochrome byte of the eight pixels in `pixels`.
+[[gnu::target("avx2")]] inline std::uint8_t lightByte(__m256i pixels, const LumaShuffles& shuffles, int lightFrom) {
+    const __m256i redGreenWeights = _mm256_set1_epi32((587 << 16) | 299);
+    const __m256i blueWeight = _mm256_set1_epi32(114);
+    const __m256i lastDark = _mm256_set1_epi32(lightFrom - 1);   // -1 at level 0: nothing dark
+    const __m256i luma =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(pixels, shuffles.redGreen), redGreenWeights),
+                         _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, shuffles.blue), blueWeight));
+    return kReversed.value[_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(luma, lastDark)))];
+}
+
+// 24-bit rows with AVX2, eight pixels a step: each 128-bit half takes four
+// pixels (12 bytes). A step loads 28 bytes from its first pixel, so the vector
+// loop stops where that would pass the row's pixel bytes; the scalar loop does
+// the rest.
+[[gnu::target("avx2")]] void packRow24Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
+                                           int lightFrom) {
+    const LumaShuffles shuffles = lumaShuffles(3);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    std::int32_t i = 0;
+    for (; static_cast<std::size_t>(i) * 24 + 28 <= rowBytes; ++i) {
+        const std::uint8_t* p = in + static_cast<std::size_t>(i) * 24;
+        const __m256i pixels = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+        out[i] = lightByte(pixels, shuffles, lightFrom);
+    }
+    const std::int32_t done = i * 8;
+    if (done < width) packRow<3>(in + static_cast<std::size_t>(done) * 3, out + i, width - done, lightFrom);
+}
+
+// The same for 32-bit rows (blue, green, red, unused): eight whole pixels are
+// one 32-byte load, each half four of them.
+[[gnu::target("avx2")]] void packRow32Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
+                                           int lightFrom) {
+    const LumaShuffles shuffles = lumaShuffles(4);
+    const std::int32_t whole = width / 8;
+    for (std::int32_t i = 0; i < whole; ++i) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + static_cast<std::size_t>(i) * 32));
+        out[i] = lightByte(pixels, shuffles, lightFrom);
+    }
+    if (whole * 8 < width)
+        packRow<4>(in + static_cast<std::size_t>(whole) * 32, out + whole, width - whole * 8, lightFrom);
+}
+#endif
+
+// The portable packing loops, for processors without AVX2.
+void packRow24(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, int lightFrom) {
+    packRow<3>(in, out, width, lightFrom);
+}
+void packRow32(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, int lightFrom) {
+    packRow<4>(in, out, width, lightFrom);
+}
+
+// The same from colours as pixel reads give them (every other layout).
+void packColors(const TColor* colors, std::uint8_t* out, std::int32_t width, int lightFrom) {
+    for (std::int32_t x = 0; x < width; x += 8) {
+        unsigned byte = 0;
+        for (std::int32_t k = 0; k < 8 && x + k < width; ++k) {
+            const auto c = static_cast<std::uint32_t>(colors[x + k]);
+            byte |= lightBit(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, lightFrom) << (7 - k);
+        }
+        out[x / 8] = static_cast<std::uint8_t>(byte);
+    }
+}
+
+// Light bits of palettized and 16-bit pixels, looked up by their stored value.
+// Eight pixels make one output byte, the leftmost in the top bit; bits past the
+// last pixel stay 0.
+template <class LightOf>
+[[gnu::always_inline]] inline void packLookedUp(std::uint8_t* out, std::int32_t width, LightOf&& lightOf) {
+    const std::int32_t whole = width / 8;
+    for (std::int32_t i = 0; i < whole; ++i) {
+        unsigned byte = 0;
+        for (int k = 0; k < 8; ++k) byte = (byte << 1) | lightOf(i * 8 + k);
+        out[i] = static_cast<std::uint8_t>(byte);
+    }
+    if (const std::int32_t rest = width - whole * 8; rest > 0) {
+        unsigned byte = 0;
+        for (int k = 0; k < rest; ++k) byte |= unsigned{lightOf(whole * 8 + k)} << (7 - k);
+        out[whole] = static_cast<std::uint8_t>(byte);
+    }
+}
+
+enum class Source { Rgb24, Bgrx32, Indexed8, Indexed4, Indexed1, Lookup16, Colors };
+
+// What the direct path reads and the tables it reads through, made once for
+// the whole picture.
+struct SourcePlan {
+    Source kind = Source::Colors;
+    int lightFrom = 0;                       // DarkBoundary::LightFrom of the bitmap's threshold
+    std::array<std::uint8_t, 256> light{};   // Indexed8/4/1: 1 for a light table entry
+    std::array<std::uint8_t, 256> pairs{};   // Indexed4: the light bits of a byte's two pixels
+    std::vector<std::uint8_t> light16;       // Lookup16: 1 for a light 16-bit pixel value
+};
+
+// A 32-bit bit-field layout whose masks pick whole bytes in the plain order
+// reads exactly like the plain layout.
+bool plainBytes32(const DibLayout& layout) {
+    return layout.masks == std::array<std::uint32_t, 3>{0x00FF0000, 0x0000FF00, 0x000000FF};
+}
+
+bool isLight(TColor c, int lightFrom) {
+    const RGBQuad q = ToRGBQuad(c);
+    return LumaTimes1000(q.red, q.green, q.blue) >= lightFrom;
+}
+
+// The light bits of the two 4-bit pixels of each byte, from those of the entries.
+void fillPairs(SourcePlan& plan) {
+    for (unsigned b = 0; b < 256; ++b) plan.pairs[b] = static_cast<std::uint8_t>((plan.light[b >> 4] << 1) | plan.light[b & 15]);
+}
+
+SourcePlan planFor(const TBitmap& bitmap) {
+    SourcePlan plan;
+    plan.lightFrom = bitmap.Threshold().LightFrom();
+    if (bitmap.HoldsScreenIndices()) {
+        // Screen-format pixels still held as indices read like an 8- or 4-bit table.
+        plan.kind = bitmap.ScreenIndexBits() == 4 ? Source::Indexed4 : Source::Indexed8;
+        for (unsigned i = 0; i < 256; ++i) plan.light[i] = isLight(ToTColor(bitmap.ScreenColors()[i]), plan.lightFrom);
+        fillPairs(plan);
+        return plan;
+    }
+    if (bitmap.StorageKind() == TBitmap::Storage::DeviceScreen) {
+        plan.kind = Source::Bgrx32;
+        return plan;
+    }
+    const DibLayout& layout = bitmap.Layout();
+    switch (layout.bitCount) {
+    case 24: plan.kind = Source::Rgb24; return plan;
+    case 32: plan.kind = !layout.bitFields || plainBytes32(layout) ? Source::Bgrx32 : Source::Colors; return plan;
+    case 16: {
+        // Every 16-bit value decoded once, by the bitmap's own pixel reads of a
+        // row that holds them all: the light bit of a pixel is then one lookup.
+        plan.kind = Source::Lookup16;
+        DibLayout values = layout;
+        values.colorTable.clear();
+        const auto all = TBitmap::CreateIndependent(65536, 1, std::move(values));
+        std::uint8_t* row = all->ScanLine(0);
+        for (unsigned v = 0; v < 65536; ++v) {
+            row[2 * v] = static_cast<std::uint8_t>(v);
+            row[2 * v + 1] = static_cast<std::uint8_t>(v >> 8);
+        }
+        std::vector<TColor> colors(65536);
+        all->ReadRow(0, colors.data());
+        plan.light16.resize(65536);
+        for (unsigned v = 0; v < 65536; ++v) plan.light16[v] = isLight(colors[v], plan.lightFrom) ? 1 : 0;
+        return plan;
+    }
+    default: break;
+    }
+    // Palettized: an index past the colour table reads black.
+    plan.kind = layout.bitCount == 8 ? Source::Indexed8 : layout.bitCount == 4 ? Source::Indexed4 : Source::Indexed1;
+    for (unsigned i = 0; i < 256; ++i)
+        plan.light[i] = isLight(i < layout.colorTable.size() ? ToTColor(layout.colorTable[i]) : kBlack, plan.lightFrom);
+    fillPairs(plan);
+    return plan;
+}
+
+void packIndexed4(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, const SourcePlan& plan) {
+    const std::int32_t whole = width / 8;
+    for (std::int32_t i = 0; i < whole; ++i) {
+        const std::uint8_t* p = in + static_cast<std::size_t>(i) * 4;
+        out[i] = static_cast<std::uint8_t>((plan.pairs[p[0]] << 6) | (plan.pairs[p[1]] << 4) | (plan.pairs[p[2]] << 2) |
+                                           plan.pairs[p[3]]);
+    }
+    if (whole * 8 < width) {
+        packLookedUp(out + whole, width - whole * 8, [&](std::int32_t x) {
+            const std::uint8_t b = in[static_cast<std::size_t>(whole) * 4 + (x >> 1)];
+            return plan.light[(x & 1) ? b & 0x0F : b >> 4];
+        });
+    }
+}
+
+// Two table entries: the row's bits are kept, inverted, or all alike.
+void packIndexed1(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, const SourcePlan& plan) {
+    const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
+    switch (plan.light[0] * 2 + plan.light[1]) {
+    case 1: std::memcpy(out, in, bytes); break;
+    case 2: for (std::size_t k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(~in[k]); break;
+    default: std::memset(out, plan.light[0] ? 0xFF : 0, bytes); break;
+    }
+    if (width % 8 != 0) out[bytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - width % 8));
+}
+
+// The packing of 24- and 32-bit rows: the AVX2 loops where the processor has them.
+using PackStoredRow = void (*)(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, int lightFrom);
+PackStoredRow storedRowPacker(Source kind) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2")) return kind == Source::Rgb24 ? packRow24Avx2 : packRow32Avx2;
+#endif
+    return kind == Source::Rgb24 ? packRow24 : packRow32;
+}
+
+// Rows [first, last) of `target` from `source`.
+void packRows(const TBitmap& source, const SourcePlan& plan, TBitmap& target, std::int32_t first, std::int32_t last,
+              std::vector<TColor>& colors) {
+    const std::int32_t width = source.Width();
+    const int lightFrom = plan.lightFrom;
+    const PackStoredRow packStoredRow = storedRowPacker(plan.kind);
+    for (std::int32_t y = first; y < last; ++y) {
+        std::uint8_t* out = target.ScanLine(y);
+        // Indices as they are: ScanLine would make 32-bit rows of them, and no
+        // thread here may change the source.
+        const std::uint8_t* in = source.HoldsScreenIndices() ? source.ScreenIndexRow(y) : source.ScanLine(y);
+        switch (plan.kind) {
+        case Source::Rgb24:
+        case Source::Bgrx32: packStoredRow(in, out, width, lightFrom); break;
+        case Source::Indexed8: packLookedUp(out, width, [&](std::int32_t x) { return plan.light[in[x]]; }); break;
+        case Source::Indexed4: packIndexed4(in, out, width, plan); break;
+        case Source::Indexed1: packIndexed1(in, out, width, plan); break;
+        case Source::Lookup16:
+            packLookedUp(out, width, [&](std::int32_t x) { return plan.light16[in[2 * x] | (in[2 * x + 1] << 8)]; });
+            break;
+        case Source::Colors:
+            source.ReadRow(y, colors.data());
+            packColors(colors.data(), out, width, lightFrom);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+bool ReducesDirectly(const TBitmap& bitmap) noexcept {
+    switch (bitmap.StorageKind()) {
+    case TBitmap::Storage::Empty:
+    case TBitmap::Storage::DeviceMonochrome: return false;
+    case TBitmap::Storage::DeviceScreen: return true;
+    case TBitmap::Storage::Independent: break;
+    }
+    return true;
+}
+
+void ReduceToTwoColors(TBitmap& bitmap) {
+    if (!ReducesDirectly(bitmap)) {
+        bitmap.SetPixelFormat(pf4bit);
+        bitmap.SetPixelFormat(pf1bit);
+        bitmap.SetPixelFormat(pfDevice);
+        return;
+    }
+    detail::ReduceDirectly(bitmap, detail::ReductionThreads(std::int64_t{bitmap.Width()} * bitmap.Height()));
+}
+
+void ReduceBgrRows(const std::uint8_t* rows, std::size_t stride, std::int32_t count, TBitmap& target,
+                   std::int32_t first, DarkBoundary threshold) noexcept {
+    assert(target.StorageKind() == TBitmap::Storage::DeviceMonochrome);
+    assert(first >= 0 && count >= 0 && first + count <= target.Height());
+    const PackStoredRow packRow = storedRowPacker(Source::Rgb24);
+    for (std::int32_t i = 0; i < count; ++i)
+        packRow(rows + static_cast<std::size_t>(i) * stride, target.ScanLine(first + i), target.Width(),
+                threshold.LightFrom());
+}
+
+void FinishBgrReduction(TBitmap& target, DarkBoundary threshold) {
+    // What ReduceDirectly leaves a 24-bit bitmap with: the monochrome storage,
+    // the 16-colour palette of the pf4bit step, the boundary it was reduced at.
+    target.SetPalette(SixteenColorPalette());
+    target.SetThreshold(threshold);
+}
+
+namespace detail {
+
+// A second thread pays from about a megapixel on; below that, starting it
+// costs more than it saves.
+int ReductionThreads(std::int64_t pixels) noexcept {
+    constexpr std::int64_t kThreadedFrom = std::int64_t{1} << 20;
+    if (pixels < kThreadedFrom) return 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores >= 2 ? 2 : 1;
+}
+
+void ReduceDirectly(TBitmap& bitmap, int threads) {
+    assert(ReducesDirectly(bitmap));
+    const std::int32_t width = bitmap.Width();
+    const std::int32_t height = bitmap.Height();
+    std::unique_ptr<TBitmap> monochrome;
+    try {
+        monochrome = TBitmap::CreateDeviceMonochrome(width, height);
+    } catch (const Error&) {
+        // The size is within every limit (the bitmap exists), so only memory can fail.
+        throw Error(messages::kOutOfSystemResources);
+    }
+    SourcePlan plan;
+    try {
+        plan = planFor(bitmap);
+    } catch (const Error&) {
+        throw Error(messages::kOutOfSystemResources);   // the 16-bit values' row: only memory can fail
+    }
+    const std::size_t colorCount = plan.kind == Source::Colors ? static_cast<std::size_t>(width) : 0;
+
+    if (width == 0 || height == 0) {
+        // No pixels (a header of 0 x 5, say): the storage changes all the same.
+    } else {
+        // Each band owns whole rows of the target and its own row of colours.
+        const int bands = std::max(1, std::min(threads, height));
+        std::vector<std::vector<TColor>> buffers(static_cast<std::size_t>(bands), std::vector<TColor>(colorCount));
+        ForEachRowBand(height, bands, [&](std::int32_t first, std::int32_t last, int band) {
+            packRows(bitmap, plan, *monochrome, first, last, buffers[static_cast<std::size_t>(band)]);
+        });
+    }
+
+    if (bitmap.PixelFormat() == pf4bit) {
+        // pf4bit changes nothing. pf1bit takes the pixel's side to the darker or
+        // the lighter of its two colours, and pfDevice makes black of the darker:
+        // black exactly on the dark side again, whatever the two colours. But
+        // when the darker is entry 1, pfDevice inverts whole bytes, so the bits
+        // past the last pixel of a row's last byte end up set.
+        const std::vector<RGBQuad> table = bitmap.OneBitTable();
+        if (OrderTwoColors(table[0], table[1]).darker == 1 && width % 8 != 0) {
+            const std::size_t last = static_cast<std::size_t>(width) / 8;
+            const auto padding = static_cast<std::uint8_t>(0xFF >> (width % 8));
+            for (std::int32_t y = 0; y < height; ++y) monochrome->ScanLine(y)[last] |= padding;
+        }
+        bitmap.TakeStorageFrom(*monochrome, 2, &table);   // pf1bit and pfDevice each sent one
+        return;
+    }
+    std::vector<RGBQuad> palette = SixteenColorPalette();
+    bitmap.SetPalette(std::move(palette));
+    bitmap.TakeStorageFrom(*monochrome, 3);   // pf4bit, pf1bit and pfDevice each sent one
+}
+
+}  // namespace detail
+
+}  // namespace tessarine
