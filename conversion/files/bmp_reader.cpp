@@ -230,21 +230,22 @@ inline void fillBytes(std::uint8_t* out, std::uint8_t value, std::size_t n) {
         out[n - 1] = value;
     }
 }
+// n bytes, sizeof(Word) <= n <= 2 * sizeof(Word), as two words that may overlap.
+template <typename Word>
+inline void copyEnds(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    Word first, last;
+    std::memcpy(&first, in, sizeof(Word));
+    std::memcpy(&last, in + n - sizeof(Word), sizeof(Word));
+    std::memcpy(out, &first, sizeof(Word));
+    std::memcpy(out + n - sizeof(Word), &last, sizeof(Word));
+}
 inline void copyBytes(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
     if (n >= 16) {
         std::memcpy(out, in, n);
     } else if (n >= 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, in, 8);
-        std::memcpy(&b, in + n - 8, 8);
-        std::memcpy(out, &a, 8);
-        std::memcpy(out + n - 8, &b, 8);
+        copyEnds<std::uint64_t>(out, in, n);
     } else if (n >= 4) {
-        std::uint32_t a, b;
-        std::memcpy(&a, in, 4);
-        std::memcpy(&b, in + n - 4, 4);
-        std::memcpy(out, &a, 4);
-        std::memcpy(out + n - 4, &b, 4);
+        copyEnds<std::uint32_t>(out, in, n);
     } else if (n > 0) {
         out[0] = in[0];
         out[n / 2] = in[n / 2];
