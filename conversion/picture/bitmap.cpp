@@ -26,8 +26,6 @@ bool validLayout(const DibLayout& layout) {
 
 TColor TCanvas::Pixels(std::int32_t x, std::int32_t y) const { return bitmap_.pixelAt(x, y); }
 
-void TBitmap::FreeDeleter::operator()(std::uint8_t* p) const noexcept { std::free(p); }
-
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() = default;
 
@@ -45,7 +43,7 @@ void TBitmap::replaceStorage(Storage storage, DibLayout layout, detail::PixelBlo
     storage_ = storage;
     layout_ = std::move(layout);
     rowBytes_ = block.rowBytes();
-    pixels_.reset(block.release());
+    pixels_ = block.release();
     dropScreenIndices();
 }
 
@@ -130,8 +128,8 @@ const std::uint8_t* TBitmap::ScreenIndexRow(std::int32_t y) const noexcept {
 }
 
 void TBitmap::expandScreenIndices() const noexcept {
-    std::uint8_t* rows = static_cast<std::uint8_t*>(std::calloc(rowBytes_ * static_cast<std::size_t>(height_), 1));
-    if (rows == nullptr) return;
+    detail::ZeroedBytes rows = detail::AllocateZeroed(rowBytes_ * static_cast<std::size_t>(height_));
+    if (!rows) return;
     std::uint32_t colors[256];
     for (std::size_t i = 0; i < 256; ++i) {
         const std::uint8_t bytes[4] = {screenColors_[i].blue, screenColors_[i].green, screenColors_[i].red, 0};
@@ -139,14 +137,14 @@ void TBitmap::expandScreenIndices() const noexcept {
     }
     for (std::int32_t y = 0; y < height_; ++y) {
         const std::uint8_t* in = pixels_.get() + static_cast<std::size_t>(y) * indexRowBytes_;
-        std::uint8_t* out = rows + static_cast<std::size_t>(y) * rowBytes_;
+        std::uint8_t* out = rows.get() + static_cast<std::size_t>(y) * rowBytes_;
         if (screenIndexBits_ == 4) {
             for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colors[detail::IndexAt(in, x, 4)], 4);
         } else {
             for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colors[in[x]], 4);
         }
     }
-    pixels_.reset(rows);
+    pixels_ = std::move(rows);
     screenColors_.clear();
     indexRowBytes_ = 0;
     screenIndexBits_ = 0;

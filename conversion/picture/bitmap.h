@@ -6,6 +6,7 @@
 #include "graphic.h"
 #include "pixel_format.h"
 #include "tcolor.h"
+#include "zeroed_memory.h"
 
 #include <array>
 #include <cstddef>
@@ -165,10 +166,9 @@ private:
     TPixelFormat emptyFormat_ = pfDevice;  // what an empty bitmap reads
     DibLayout layout_;
     std::size_t rowBytes_ = 0;   // of the storage as read: 32-bit rows for screen indices too
-    struct FreeDeleter { void operator()(std::uint8_t* p) const noexcept; };
     // Top-down rows. Made 32-bit by ScanLine when they hold screen indices,
     // which a const bitmap allows too: the pixels it reads stay the same.
-    mutable std::unique_ptr<std::uint8_t, FreeDeleter> pixels_;
+    mutable detail::ZeroedBytes pixels_;
     mutable std::vector<RGBQuad> screenColors_;   // 256 entries while pixels_ holds screen indices
     mutable std::size_t indexRowBytes_ = 0;
     mutable int screenIndexBits_ = 0;

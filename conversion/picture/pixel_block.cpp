@@ -5,25 +5,8 @@
 #include "conversion/messages.h"
 
 #include <algorithm>
-#include <cstdlib>
-
-#include <sys/mman.h>
 
 namespace tessarine::detail {
-
-namespace {
-
-constexpr std::int64_t kHugeBlockBytes = std::int64_t{8} << 20;
-
-// madvise takes whole pages; the block's first and last part pages are left out.
-void adviseHugePages(std::uint8_t* data, std::size_t bytes) {
-    constexpr std::uintptr_t kPage = 4096;
-    const auto start = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
-
-}  // namespace
 
 std::int64_t PixelBlock::check(std::int32_t width, std::int32_t height, int bitCount) {
     if (width < 0 || height < 0) throw Error(messages::kBitmapImageNotValid);
@@ -42,13 +25,8 @@ PixelBlock::PixelBlock(std::int32_t width, std::int32_t height, int bitCount, st
     const std::int64_t bytes = rowBytes * height;
     rowBytes_ = static_cast<std::size_t>(rowBytes);
     if (bytes == 0) return;
-    data_ = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
-    if (data_ == nullptr) throw Error(failure);
-    // Large blocks in huge pages where the system offers them: one fault per
-    // 2 MiB instead of one per 4 KiB when the rows are first written.
-    if (bytes >= kHugeBlockBytes) adviseHugePages(data_, static_cast<std::size_t>(bytes));
+    data_ = AllocateZeroed(static_cast<std::size_t>(bytes));
+    if (!data_) throw Error(failure);
 }
-
-PixelBlock::~PixelBlock() { std::free(data_); }
 
 }  // namespace tessarine::detail
