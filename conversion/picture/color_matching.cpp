@@ -4,6 +4,10 @@
 #include <cassert>
 #include <limits>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace tessarine {
 
 namespace {
@@ -54,9 +58,9 @@ TableMatcher::TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint8_t>(i);
     if (darkSide_.empty()) darkSide_ = all;
     if (lightSide_.empty()) lightSide_ = all;
-    fine_.resize(kIndexRun);
+    fine_.resize(kIndexRun + kGatherSlack);
     for (std::uint32_t i = 0; i < kIndexRun; ++i) fine_[i] = static_cast<std::uint8_t>(i);
-    cells_.assign(std::size_t{1} << (3 * kBits), static_cast<std::uint16_t>(kUnknown));
+    cells_.assign((std::size_t{1} << (3 * kBits)) + 1, static_cast<std::uint16_t>(kUnknown));
     const std::size_t blocks = std::size_t{1} << (3 * (kBits - kBlockBits));
     for (int side = 0; side < 2; ++side) {
         blocks_[side].resize(blocks);
@@ -223,7 +227,8 @@ void TableMatcher::settle(std::uint32_t key) {
         }
     }
     // Mixed: settle each colour of the cell among its candidates.
-    const std::size_t slot = (fine_.size() - kIndexRun) >> kFineShift;
+    const std::size_t offset = fine_.size() - kGatherSlack;
+    const std::size_t slot = (offset - kIndexRun) >> kFineShift;
     if (slot >= kMaxSlots) {
         cells_[key] = kUnsettled;
         return;
@@ -232,11 +237,115 @@ void TableMatcher::settle(std::uint32_t key) {
     // 256-entry table, so that the answers are not copied as they grow (pages
     // never used cost nothing). Made here, not with the matcher, because the
     // conversions copy a fresh matcher for each band of rows.
-    if (slot == 0) fine_.reserve(kIndexRun + (std::size_t{4096} << kFineShift));
-    const std::size_t offset = fine_.size();
-    fine_.resize(offset + (std::size_t{1} << kFineShift));
+    if (slot == 0) fine_.reserve(kIndexRun + (std::size_t{4096} << kFineShift) + kGatherSlack);
+    fine_.resize(fine_.size() + (std::size_t{1} << kFineShift));
     fillMixed(fine_.data() + offset, lo, dark, light);
     cells_[key] = static_cast<std::uint16_t>(slot << 1 | 1);
 }
+
+void TableMatcher::MatchRow(const std::uint8_t* in, int stride, std::int32_t width, std::uint8_t* out) {
+    assert(stride == 3 || stride == 4);
+    std::int32_t x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2) x = matchRowAvx2(in, stride, width, out);
+#endif
+    for (; x < width; ++x) {
+        const std::uint8_t* p = in + static_cast<std::size_t>(x) * stride;
+        out[x] = (*this)(p[2], p[1], p[0]);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+// The shuffle that puts byte `channel` of four pixels `stride` bytes apart into
+// 32-bit lanes, in each 128-bit half.
+[[gnu::target("avx2")]] __m256i channelSpread(int stride, int channel) {
+    const auto at = [&](int pixel) { return static_cast<char>(pixel * stride + channel); };
+    return _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(at(0), -1, -1, -1, at(1), -1, -1, -1, at(2), -1, -1, -1, at(3), -1, -1, -1));
+}
+
+// The low byte of each 32-bit lane of `lanes`, in order, as eight bytes at `out`.
+[[gnu::target("avx2")]] void storeLowBytes(std::uint8_t* out, __m256i lanes) {
+    const __m256i lowBytes = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+    const __m256i halvesTogether = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(lanes, lowBytes), halvesTogether);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+}
+
+}  // namespace
+
+// operator() eight pixels at a time: each 128-bit half holds four pixels, each
+// channel is spread into 32-bit lanes, and the two table reads are gathers. A
+// step whose eight cells are not all settled goes pixel by pixel (which
+// settles them). Where the last row's steps mostly met one-entry cells only
+// (smooth pictures), such a step skips the second read; on noisy pictures the
+// branch would cost more than the read. A 24-bit step loads 28 bytes from its first pixel, so the loop
+// stops where that would pass the row's pixel bytes; returns the pixels done.
+[[gnu::target("avx2")]] std::int32_t TableMatcher::matchRowAvx2(const std::uint8_t* in, int stride,
+                                                                std::int32_t width, std::uint8_t* out) {
+    const __m256i toRed = channelSpread(stride, 2);
+    const __m256i toGreen = channelSpread(stride, 1);
+    const __m256i toBlue = channelSpread(stride, 0);
+    const __m256i cellBits = _mm256_set1_epi32(0x1F << kShift);
+    const __m256i fineBits = _mm256_set1_epi32((1 << kShift) - 1);
+    const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
+    const __m256i lastSettled = _mm256_set1_epi32(static_cast<int>(kUnsettled) - 1);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i mixedShift = _mm256_set1_epi32(static_cast<int>(kFineShift));
+    const __m256i indexRun = _mm256_set1_epi32(static_cast<int>(kIndexRun));
+
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(stride);
+    const std::size_t loadBytes = stride == 3 ? 28 : 32;
+    const bool skipOneEntry = skipOneEntry_;
+    std::int32_t oneEntrySteps = 0;
+    std::int32_t x = 0;
+    for (; static_cast<std::size_t>(x) * stride + loadBytes <= rowBytes; x += 8) {
+        const std::uint8_t* p = in + static_cast<std::size_t>(x) * stride;
+        const __m256i pixels =
+            stride == 3 ? _mm256_inserti128_si256(
+                              _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1)
+                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i red = _mm256_shuffle_epi8(pixels, toRed);
+        const __m256i green = _mm256_shuffle_epi8(pixels, toGreen);
+        const __m256i blue = _mm256_shuffle_epi8(pixels, toBlue);
+        const __m256i key = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(red, cellBits), 2 * kBits - kShift),
+                            _mm256_slli_epi32(_mm256_and_si256(green, cellBits), kBits - kShift)),
+            _mm256_srli_epi32(blue, kShift));
+        const __m256i cell = _mm256_and_si256(
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(cells_.data()), key, 2), lowHalf);
+        const __m256i unsettled = _mm256_cmpgt_epi32(cell, lastSettled);
+        if (!_mm256_testz_si256(unsettled, unsettled)) {
+            for (std::int32_t k = x; k < x + 8; ++k) {
+                const std::uint8_t* q = in + static_cast<std::size_t>(k) * stride;
+                out[k] = (*this)(q[2], q[1], q[0]);
+            }
+            continue;
+        }
+        const bool allOneEntry = _mm256_testz_si256(cell, one);
+        oneEntrySteps += allOneEntry;
+        if (skipOneEntry && allOneEntry) {   // the cells' entries are the answers
+            storeLowBytes(out + x, _mm256_srli_epi32(cell, 1));
+            continue;
+        }
+        // As operator(): a one-entry cell reads fine_[entry], a mixed one its table.
+        const __m256i mixed = _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_and_si256(cell, one));
+        const __m256i start = _mm256_sllv_epi32(_mm256_srli_epi32(cell, 1), _mm256_and_si256(mixed, mixedShift));
+        const __m256i fine = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(red, fineBits), 2 * kShift),
+                            _mm256_slli_epi32(_mm256_and_si256(green, fineBits), kShift)),
+            _mm256_and_si256(blue, fineBits));
+        const __m256i at = _mm256_add_epi32(start, _mm256_and_si256(mixed, _mm256_add_epi32(indexRun, fine)));
+        storeLowBytes(out + x, _mm256_i32gather_epi32(reinterpret_cast<const int*>(fine_.data()), at, 1));
+    }
+    skipOneEntry_ = oneEntrySteps * 2 >= x / 8;
+    return x;
+}
+#endif
 
 }  // namespace tessarine

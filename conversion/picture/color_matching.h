@@ -72,6 +72,11 @@ public:
         return fine_[at];
     }
 
+    // operator() for `width` pixels whose blue, green and red bytes lie
+    // `stride` (3 or 4) bytes apart from `in`: one index a pixel into `out`.
+    // Eight pixels a step with AVX2 where the processor has it.
+    void MatchRow(const std::uint8_t* in, int stride, std::int32_t width, std::uint8_t* out);
+
 private:
     static constexpr int kBits = 5;                 // bits of a channel that pick a cell
     static constexpr int kShift = 8 - kBits;
@@ -85,11 +90,15 @@ private:
     static constexpr std::uint32_t kUnsettled = 0xFFFD;   // odd, as is kUnknown: not an entry
     static constexpr std::uint32_t kUnknown = 0xFFFF;
     static constexpr std::uint32_t kMaxSlots = kUnsettled / 2;
+    // The vector loop reads four bytes where it wants one or two: cells_ and
+    // fine_ each end with that many bytes more than they hold.
+    static constexpr std::size_t kGatherSlack = 3;
 
     static std::uint32_t fineIndex(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
         constexpr std::uint32_t m = (1u << kShift) - 1;
         return ((red & m) << (2 * kShift)) | ((green & m) << kShift) | (blue & m);
     }
+    std::int32_t matchRowAvx2(const std::uint8_t* in, int stride, std::int32_t width, std::uint8_t* out);
     std::uint8_t settleAndMatch(std::uint32_t key, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     void settle(std::uint32_t key);
     const std::vector<std::uint8_t>& blockCandidates(bool dark, std::uint32_t key);
@@ -110,8 +119,10 @@ private:
     // block's, so settling a cell looks at a few entries instead of the table.
     std::vector<std::vector<std::uint8_t>> blocks_[2];
     std::vector<bool> blockMade_[2];
-    std::vector<std::uint16_t> cells_;     // 64 KB
-    std::vector<std::uint8_t> fine_;       // every index once, then the answers of mixed cells
+    std::vector<std::uint16_t> cells_;     // 64 KB, and one more entry for the slack
+    // Every index once, then the answers of mixed cells, then kGatherSlack bytes.
+    std::vector<std::uint8_t> fine_;
+    bool skipOneEntry_ = false;   // MatchRow's last row was mostly one-entry cells
 };
 
 }  // namespace tessarine

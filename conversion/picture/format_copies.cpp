@@ -98,6 +98,22 @@ void matchRows(const TBitmap& source, const PixelLayout& layout, const PixelBloc
     });
 }
 
+// Rows [first, last) of 24- or 32-bit stored rows (`stride` bytes a pixel)
+// matched a row at a time; `indices` holds a row's indices before they are
+// packed into a 4-bit target.
+void matchStoredRows(const TBitmap& source, const PixelBlock& target, int targetBits, int stride,
+                     std::int32_t first, std::int32_t last, TableMatcher& match, std::vector<std::uint8_t>& indices) {
+    const std::int32_t width = source.Width();
+    for (std::int32_t y = first; y < last; ++y) {
+        if (targetBits == 8) {
+            match.MatchRow(StoredRow(source, y), stride, width, target.row(y));
+        } else {
+            match.MatchRow(StoredRow(source, y), stride, width, indices.data());
+            writeIndexRow<4>(target.row(y), width, [&](std::int32_t x) { return indices[x]; });
+        }
+    }
+}
+
 template <class Match>
 void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBits, Match& match,
                    const std::array<std::uint8_t, 256>* indexMap) {
@@ -139,8 +155,18 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
         const int bands = ReductionThreads(std::int64_t{width} * height);
         std::vector<Match> matchers(static_cast<std::size_t>(bands), match);
         const PixelLayout layout = PixelLayoutOf(source);
+        constexpr bool byRows = std::is_same_v<Match, TableMatcher>;
+        std::vector<std::vector<std::uint8_t>> indices(
+            static_cast<std::size_t>(bands), std::vector<std::uint8_t>(byRows ? static_cast<std::size_t>(width) : 0));
         ForEachRowBand(height, bands, [&](std::int32_t first, std::int32_t last, int band) {
             Match& bandMatch = matchers[static_cast<std::size_t>(band)];
+            if constexpr (byRows) {
+                if (layout.kind != SourceKind::Fields32 && targetBits != 1) {
+                    const int stride = layout.kind == SourceKind::Rgb24 ? 3 : 4;
+                    return matchStoredRows(source, target, targetBits, stride, first, last, bandMatch,
+                                           indices[static_cast<std::size_t>(band)]);
+                }
+            }
             switch (layout.kind) {
             case SourceKind::Rgb24:
                 matchRows<SourceKind::Rgb24>(source, layout, target, targetBits, first, last, bandMatch);

@@ -225,6 +225,45 @@ TEST_P(TableMatcherSample, KeepsEveryEntryItselfUnlessAnEarlierEntryIsTheSame) {
     }
 }
 
+// Whole rows, as the conversions match 24- and 32-bit rows: every pixel equal
+// to the exact rule, nothing written past the row. Rows of random colours
+// (mixed cells, met fresh and settled), a smooth ramp (runs of one-entry cells,
+// after which the next rows take the one-entry shortcut) and random colours
+// again; widths around the eight-pixel step and the 24-bit load's end.
+TEST_P(TableMatcherSample, MatchesWholeRowsAsEachPixelAlone) {
+    const auto& table = std::get<0>(GetParam()).table;
+    const DarkBoundary boundary(std::get<1>(GetParam()));
+    std::mt19937 rng(11);
+    for (const int stride : {3, 4}) {
+        TableMatcher match(table, boundary);
+        for (const std::int32_t width : {1, 7, 8, 9, 10, 11, 16, 17, 37, 203, 1031}) {
+            for (const char* kind : {"random", "random", "ramp", "ramp", "random"}) {
+                const bool ramp = kind[1] == 'a';
+                std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * stride);
+                for (std::int32_t x = 0; x < width; ++x) {
+                    std::uint8_t* p = row.data() + static_cast<std::size_t>(x) * stride;
+                    for (int c = 0; c < stride; ++c)
+                        p[c] = ramp && c < 3 ? static_cast<std::uint8_t>((x * 255 / width + 40 * c) & 0xFF)
+                                             : static_cast<std::uint8_t>(rng());
+                }
+                std::vector<std::uint8_t> out(static_cast<std::size_t>(width) + 8, 0xEE);
+                match.MatchRow(row.data(), stride, width, out.data());
+                long mismatches = 0;
+                for (std::int32_t x = 0; x < width; ++x) {
+                    const std::uint8_t* p = row.data() + static_cast<std::size_t>(x) * stride;
+                    const auto exact = NearestOnSide(table, p[2], p[1], p[0], boundary);
+                    if (out[static_cast<std::size_t>(x)] != exact && ++mismatches <= 3)
+                        ADD_FAILURE() << kind << " row, stride " << stride << ", width " << width << ", x " << x
+                                      << ": " << int{out[static_cast<std::size_t>(x)]} << " != " << int{exact};
+                }
+                EXPECT_EQ(mismatches, 0);
+                for (std::size_t k = static_cast<std::size_t>(width); k < out.size(); ++k)
+                    EXPECT_EQ(out[k], 0xEE) << "written past a row of " << width;
+            }
+        }
+    }
+}
+
 // Entries two levels apart, so that colours half-way lie exactly between them.
 std::vector<RGBQuad> tiedTable() {
     return {rgb(100, 100, 100), rgb(102, 100, 100), rgb(100, 102, 100), rgb(100, 100, 102), rgb(98, 100, 100),
