@@ -276,8 +276,14 @@ public:
             const bool last = readable < kLongestCode;
             const std::uint8_t* p = begin;
             bool more = true;
-            while (more && y_ < height_ && (last || static_cast<std::size_t>(end - p) >= kLongestCode))
+            while (more && y_ < height_ && (last || static_cast<std::size_t>(end - p) >= kLongestCode)) {
+                if (fourBit_) {
+                    const std::uint8_t* const before = p;
+                    p = shortCodes4(p, last ? end : end - kLongestCode, end);
+                    if (p != before) continue;
+                }
                 more = step(p, end);
+            }
             in.consume(static_cast<std::size_t>(p - begin));
             if (!more || last || y_ >= height_) return;
         }
@@ -370,13 +376,82 @@ private:
     }
     // Pixels x_ to x_ + n - 1 from `pixels`, pixel j of the run at bits 4j.
     void blend4(std::uint64_t pixels, std::int32_t n) {
-        std::uint8_t* at = line() + (x_ >> 1);
+        std::uint8_t* row = line();
+        const std::int64_t at = x_ >> 1;
         const unsigned first = static_cast<unsigned>(x_ & 1);
         const std::uint64_t mask = ((std::uint64_t{1} << (4 * n)) - 1) << (4 * first);
-        std::uint64_t row;
-        std::memcpy(&row, at, 8);
-        row = swapHalves((swapHalves(row) & ~mask) | ((pixels << (4 * first)) & mask));
-        std::memcpy(at, &row, 8);
+        const std::uint64_t inPixelOrder = (pixelsAt(row, at) & ~mask) | ((pixels << (4 * first)) & mask);
+        const std::uint64_t word = swapHalves(inPixelOrder);
+        std::memcpy(row + at, &word, 8);
+        pixels_ = inPixelOrder;
+        wordByte_ = at;
+        wordY_ = y_;
+    }
+    // The 16 pixels of the row from byte `at`, pixel q at bits 4q. Reading
+    // back what the last short write stored a few bytes earlier would stall
+    // the processor (the read overlaps the write without matching it), and
+    // each code would wait for the one before; they are taken from the pixels
+    // kept from that write instead: x only grows along a row and the row
+    // starts zero, so every pixel past those is still 0.
+    std::uint64_t pixelsAt(const std::uint8_t* row, std::int64_t at) const {
+        if (wordY_ == y_) {
+            const std::int64_t moved = std::min<std::int64_t>(at - wordByte_, 8);
+            return (pixels_ >> (4 * moved)) >> (4 * moved);   // a shift by 64 would be undefined
+        }
+        std::uint64_t word;
+        std::memcpy(&word, row + at, 8);
+        return swapHalves(word);
+    }
+
+    // Most codes of a 4-bit photograph are runs of a few pixels, encoded or
+    // absolute about equally often and at random. This takes such codes one
+    // after another along the row: up to 15 pixels each, within the row, from
+    // `p` up to `last` (the code's data all before `end`). One path for both
+    // kinds, chosen by selecting values rather than by a branch that would
+    // often be mispredicted; the state in locals, since a store into the row
+    // may alias any member and would make the compiler reload it. Returns
+    // where it stopped, for step() to take the code there.
+    const std::uint8_t* shortCodes4(const std::uint8_t* p, const std::uint8_t* last, const std::uint8_t* end) {
+        std::int64_t x = x_;
+        if (x >= width_) return p;
+        std::uint8_t* const row = line();
+        std::uint64_t pixels = wordY_ == y_ ? pixels_ : swapHalves(load8(row + (x >> 1)));
+        std::int64_t byte = wordY_ == y_ ? wordByte_ : x >> 1;
+        const std::int64_t lastByte = rowBytes4_ - 8;   // the last an 8-byte write may start at
+        while (p <= last && end - p >= 10) {
+            const std::uint8_t first = p[0];
+            const std::uint8_t second = p[1];
+            // All ones for an encoded run, 0 for an absolute one: masks, not branches.
+            const std::uint64_t encoded = 0ull - std::uint64_t{first > 0};
+            const unsigned count = static_cast<unsigned>((first & encoded) | (second & ~encoded));
+            const bool escape = first == 0 && second <= 2;   // end of line or bitmap, delta
+            if (escape | (count > 15) | (x + count > width_) | ((x >> 1) > lastByte)) break;
+            // An encoded run alternates the code byte's two pixels; pixel j at bits 4j.
+            const std::uint64_t alternating = 0x0101010101010101ull * ((second >> 4) | ((second & 0x0F) << 4));
+            const std::uint64_t run = (alternating & encoded) | (swapHalves(load8(p + 2)) & ~encoded);
+            const std::int64_t at = x >> 1;
+            const std::int64_t moved = std::min<std::int64_t>(at - byte, 8);
+            pixels = (pixels >> (4 * moved)) >> (4 * moved);   // a shift by 64 would be undefined
+            const unsigned odd = static_cast<unsigned>(x & 1);
+            const std::uint64_t mask = ((std::uint64_t{1} << (4 * count)) - 1) << (4 * odd);
+            pixels = (pixels & ~mask) | ((run << (4 * odd)) & mask);
+            const std::uint64_t word = swapHalves(pixels);
+            std::memcpy(row + at, &word, 8);
+            byte = at;
+            x += count;
+            const unsigned dataBytes = ((count + 1) / 2 + 1) & ~1u;   // an absolute run's, padded to a word
+            p += 2 + (dataBytes & ~static_cast<unsigned>(encoded));
+        }
+        x_ = x;
+        pixels_ = pixels;
+        wordByte_ = byte;
+        wordY_ = y_;
+        return p;
+    }
+    static std::uint64_t load8(const std::uint8_t* bytes) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        return word;
     }
 
     // `count` pixels alternating between two entries. From an even pixel the
@@ -386,6 +461,7 @@ private:
         if (const std::int32_t n = inside(count); n > 0 && shortRun4(n)) {
             blend4(0x0101010101010101ull * (even | (odd << 4)), n);
         } else if (n > 0) {
+            wordY_ = -1;
             std::uint8_t* out = line();
             std::int64_t x = x_;
             const std::int64_t end = x_ + n;
@@ -407,6 +483,7 @@ private:
             std::memcpy(&coded, indices, 8);   // the block has bytes to spare past a code's data
             blend4(swapHalves(coded), n);
         } else if (n > 0) {
+            wordY_ = -1;
             std::uint8_t* out = line() + (x_ >> 1);
             if ((x_ & 1) == 0) {
                 copyBytes(out, indices, static_cast<std::size_t>(n / 2));
@@ -433,6 +510,11 @@ private:
     std::int64_t y_ = 0;   // rows in file order
     std::int64_t lineY_ = -1;
     std::uint8_t* line_ = nullptr;
+    // The 16 pixels the last short 4-bit write stored, from byte wordByte_ of
+    // row wordY_ (-1 after a long write, whose bytes are read back instead).
+    std::uint64_t pixels_ = 0;
+    std::int64_t wordByte_ = 0;
+    std::int64_t wordY_ = -1;
 };
 
 // Design note: run-length files whose header height is negative (rows stored

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -547,6 +548,69 @@ INSTANTIATE_TEST_SUITE_P(
         RleStreamCase{"rle4_delta_to_an_odd_pixel_keeps_the_pixels_before", 4, 4, 1, false,
                       RleWriter().Run(1, 0x50).Delta(2, 0).Run(1, 0x60).EndOfBitmap().bytes(), {"5..6"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// RLE4 as a photograph codes it: encoded and absolute runs of 1 to 20 pixels
+// at random, from even and odd pixels, with deltas, early ends of line and runs
+// cut at the right edge, long enough to cross many blocks of file bytes. The
+// expected pixels are written down as the codes are made.
+TEST(BmpReader, Rle4MixedShortCodesDecodeAsTheyAreWritten) {
+    for (const bool topDown : {false, true}) {
+        constexpr int kWidth = 203;
+        constexpr int kHeight = 300;
+        std::mt19937 rng(topDown ? 5 : 6);
+        std::vector<std::vector<std::uint8_t>> expected(kHeight, std::vector<std::uint8_t>(kWidth, 0));
+        RleWriter writer;
+        int fileRow = 0;   // rows in file order
+        int x = 0;
+        const auto put = [&](int at, std::uint8_t index) {
+            if (at < kWidth) expected[topDown ? fileRow : kHeight - 1 - fileRow][at] = index;
+        };
+        while (fileRow < kHeight) {
+            const unsigned choice = rng() % 100;
+            if (x >= kWidth || choice < 2) {   // end of line, early or at the edge
+                writer.EndOfLine();
+                ++fileRow;
+                x = 0;
+            } else if (choice < 4 && fileRow + 1 < kHeight) {
+                const int right = static_cast<int>(rng() % 7);
+                const int down = static_cast<int>(rng() % 2);
+                writer.Delta(static_cast<std::uint8_t>(right), static_cast<std::uint8_t>(down));
+                x += right;
+                fileRow += down;
+            } else {
+                const int count = 1 + static_cast<int>(rng() % 20);
+                if (choice < 52 || count < 3) {   // absolute runs hold 3 or more
+                    const auto pair = static_cast<std::uint8_t>(rng());
+                    writer.Run(static_cast<std::uint8_t>(count), pair);
+                    for (int k = 0; k < count; ++k) put(x + k, k % 2 ? pair & 0x0F : pair >> 4);
+                } else {
+                    std::vector<std::uint8_t> nibbles(static_cast<std::size_t>(count));
+                    for (auto& n : nibbles) n = static_cast<std::uint8_t>(rng() & 0x0F);
+                    writer.Absolute4(nibbles);
+                    for (int k = 0; k < count; ++k) put(x + k, nibbles[static_cast<std::size_t>(k)]);
+                }
+                x += count;
+            }
+        }
+        writer.EndOfBitmap();
+
+        BmpSpec s;
+        s.width = kWidth;
+        s.height = kHeight;
+        s.topDown = topDown;
+        s.bitCount = 4;
+        s.compression = 2;
+        s.table = distinctTable(16);
+        s.pixels = writer.bytes();
+        auto bitmap = load(BuildBmp(s));
+        long mismatches = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int px = 0; px < kWidth; ++px)
+                if (bitmap->Canvas().Pixels(px, y) != ToTColor(s.table[expected[y][px]]) && ++mismatches <= 5)
+                    ADD_FAILURE() << (topDown ? "top-down" : "bottom-up") << " x=" << px << " y=" << y;
+        EXPECT_EQ(mismatches, 0);
+    }
+}
 
 TEST(BmpReader, RleIndexBeyondTheTableIsBlack) {
     BmpSpec s;
