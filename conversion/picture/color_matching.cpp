@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <limits>
+#include <new>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -45,6 +47,16 @@ TwoColorOrder OrderTwoColors(RGBQuad first, RGBQuad second) {
     return secondDarker ? TwoColorOrder{1, 0} : TwoColorOrder{0, 1};
 }
 
+TableMatcher::Answers::Answers()
+    : bytes_(detail::AllocateZeroed(kIndexRun + (std::size_t{kMaxSlots} << kFineShift) + kGatherSlack)) {
+    if (!bytes_) throw std::bad_alloc();
+}
+
+TableMatcher::Answers::Answers(const Answers& other) : Answers() {
+    std::memcpy(bytes_.get(), other.bytes_.get(), other.used);
+    used = other.used;
+}
+
 TableMatcher::TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary) : boundary_(boundary) {
     assert(!table.empty() && table.size() <= 256);
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -58,8 +70,8 @@ TableMatcher::TableMatcher(std::span<const RGBQuad> table, DarkBoundary boundary
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint8_t>(i);
     if (darkSide_.empty()) darkSide_ = all;
     if (lightSide_.empty()) lightSide_ = all;
-    fine_.resize(kIndexRun + kGatherSlack);
     for (std::uint32_t i = 0; i < kIndexRun; ++i) fine_[i] = static_cast<std::uint8_t>(i);
+    fine_.used = kIndexRun;
     cells_.assign((std::size_t{1} << (3 * kBits)) + 1, static_cast<std::uint16_t>(kUnknown));
     const std::size_t blocks = std::size_t{1} << (3 * (kBits - kBlockBits));
     for (int side = 0; side < 2; ++side) {
@@ -96,7 +108,7 @@ const std::vector<std::uint8_t>& TableMatcher::blockCandidates(bool dark, std::u
 // win in the end; each side's entries come in index order and replace only a
 // strictly nearer one, so the lowest index wins a tie. No branch in the inner loop,
 // which the compiler can run several colours at a time.
-void TableMatcher::fillMixed(std::uint8_t* out, const int lo[3], const std::vector<std::uint8_t>& dark,
+[[gnu::target_clones("avx2", "default")]] void TableMatcher::fillMixed(std::uint8_t* out, const int lo[3], const std::vector<std::uint8_t>& dark,
                              const std::vector<std::uint8_t>& light) const {
     constexpr int size = 1 << kShift;
     constexpr int count = 1 << kFineShift;
@@ -227,18 +239,13 @@ void TableMatcher::settle(std::uint32_t key) {
         }
     }
     // Mixed: settle each colour of the cell among its candidates.
-    const std::size_t offset = fine_.size() - kGatherSlack;
+    const std::size_t offset = fine_.used;
     const std::size_t slot = (offset - kIndexRun) >> kFineShift;
     if (slot >= kMaxSlots) {
         cells_[key] = kUnsettled;
         return;
     }
-    // At the first mixed cell, room for as many as a photograph meets with a
-    // 256-entry table, so that the answers are not copied as they grow (pages
-    // never used cost nothing). Made here, not with the matcher, because the
-    // conversions copy a fresh matcher for each band of rows.
-    if (slot == 0) fine_.reserve(kIndexRun + (std::size_t{4096} << kFineShift) + kGatherSlack);
-    fine_.resize(fine_.size() + (std::size_t{1} << kFineShift));
+    fine_.used += std::size_t{1} << kFineShift;
     fillMixed(fine_.data() + offset, lo, dark, light);
     cells_[key] = static_cast<std::uint16_t>(slot << 1 | 1);
 }

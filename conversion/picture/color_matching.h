@@ -16,6 +16,7 @@
 // holds exactly stays itself.
 
 #include "tcolor.h"
+#include "zeroed_memory.h"
 
 #include <cstdint>
 #include <span>
@@ -94,6 +95,24 @@ private:
     // fine_ each end with that many bytes more than they hold.
     static constexpr std::size_t kGatherSlack = 3;
 
+    // fine_'s memory: room for every slot there can be, taken at once. Its
+    // pages cost nothing until answers are written to them, and the answers
+    // never move as they grow (a photograph meets thousands of mixed cells with
+    // a 256-entry table; copying them as a vector grows cost more than the
+    // matching). A copy takes fresh room and the answers made so far.
+    class Answers {
+    public:
+        Answers();
+        Answers(const Answers& other);
+        Answers& operator=(const Answers&) = delete;
+        std::uint8_t& operator[](std::size_t at) const { return bytes_[at]; }
+        std::uint8_t* data() const { return bytes_.get(); }
+        std::size_t used = 0;   // bytes holding answers, the index run included
+
+    private:
+        detail::ZeroedBytes bytes_;
+    };
+
     static std::uint32_t fineIndex(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
         constexpr std::uint32_t m = (1u << kShift) - 1;
         return ((red & m) << (2 * kShift)) | ((green & m) << kShift) | (blue & m);
@@ -120,8 +139,7 @@ private:
     std::vector<std::vector<std::uint8_t>> blocks_[2];
     std::vector<bool> blockMade_[2];
     std::vector<std::uint16_t> cells_;     // 64 KB, and one more entry for the slack
-    // Every index once, then the answers of mixed cells, then kGatherSlack bytes.
-    std::vector<std::uint8_t> fine_;
+    Answers fine_;   // every index once, then the answers of mixed cells
     bool skipOneEntry_ = false;   // MatchRow's last row was mostly one-entry cells
 };
 

@@ -264,6 +264,36 @@ TEST_P(TableMatcherSample, MatchesWholeRowsAsEachPixelAlone) {
     }
 }
 
+// The conversions copy a matcher for each band of rows. A copy of a settled
+// matcher answers from the answers made so far and settles new cells in room of
+// its own, so that neither disturbs the other.
+TEST(TableMatcher, CopiesKeepTheirAnswersApart) {
+    const auto table = HalftonePalette();
+    std::mt19937 rng(3);
+    const auto randomColors = [&](int count) {
+        std::vector<RGBQuad> colors(static_cast<std::size_t>(count));
+        for (auto& q : colors) q = rgb(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF);
+        return colors;
+    };
+    const auto mismatchesOf = [&](TableMatcher& match, const std::vector<RGBQuad>& colors) {
+        long mismatches = 0;
+        for (const RGBQuad q : colors)
+            mismatches += match(q.red, q.green, q.blue) != NearestOnSide(table, q.red, q.green, q.blue);
+        return mismatches;
+    };
+    TableMatcher original(table);
+    const auto settled = randomColors(20000);
+    EXPECT_EQ(mismatchesOf(original, settled), 0);
+    TableMatcher copy(original);
+    EXPECT_EQ(mismatchesOf(copy, settled), 0);
+    const auto onlyCopy = randomColors(20000);
+    const auto onlyOriginal = randomColors(20000);
+    EXPECT_EQ(mismatchesOf(copy, onlyCopy), 0);
+    EXPECT_EQ(mismatchesOf(original, onlyOriginal), 0);
+    EXPECT_EQ(mismatchesOf(original, onlyCopy), 0);
+    EXPECT_EQ(mismatchesOf(copy, onlyOriginal), 0);
+}
+
 // Entries two levels apart, so that colours half-way lie exactly between them.
 std::vector<RGBQuad> tiedTable() {
     return {rgb(100, 100, 100), rgb(102, 100, 100), rgb(100, 102, 100), rgb(100, 100, 102), rgb(98, 100, 100),
