@@ -413,11 +413,11 @@ private:
     // where it stopped, for step() to take the code there.
     const std::uint8_t* shortCodes4(const std::uint8_t* p, const std::uint8_t* last, const std::uint8_t* end) {
         std::int64_t x = x_;
-        if (x >= width_) return p;
+        const std::int64_t lastByte = rowBytes4_ - 8;   // the last an 8-byte write may start at
+        if (x >= width_ || (x >> 1) > lastByte) return p;
         std::uint8_t* const row = line();
         std::uint64_t pixels = wordY_ == y_ ? pixels_ : swapHalves(load8(row + (x >> 1)));
         std::int64_t byte = wordY_ == y_ ? wordByte_ : x >> 1;
-        const std::int64_t lastByte = rowBytes4_ - 8;   // the last an 8-byte write may start at
         while (p <= last && end - p >= 10) {
             const std::uint8_t first = p[0];
             const std::uint8_t second = p[1];
