@@ -94,18 +94,22 @@ void BM_Floor_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(source.size()));
 }
 
+// The pixel bytes as the conversions find them: in a bitmap's own storage,
+// whose memory (huge pages where offered) a plain vector does not share.
 void BM_Floor_ReadPass(benchmark::State& state) {
-    const std::vector<std::uint8_t>& source = picture24();
+    const auto bitmap = freshPicture();
+    const std::uint8_t* pixels = bitmap->ScanLine(0);
+    const std::size_t size = picture24().size();
     for (auto _ : state) {
         std::uint64_t sum = 0;
-        for (std::size_t i = 0; i + 8 <= source.size(); i += 8) {
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
             std::uint64_t word;
-            std::memcpy(&word, source.data() + i, 8);
+            std::memcpy(&word, pixels + i, 8);
             sum += word;
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(source.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
 // The same shape of work as the 4-bit step without the colour matching: every

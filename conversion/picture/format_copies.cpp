@@ -98,6 +98,15 @@ void matchRows(const TBitmap& source, const PixelLayout& layout, const PixelBloc
     });
 }
 
+// Two indices a byte, the first in the high half: a loop the compiler turns
+// into vector code, which the AVX2 clone makes twice as wide.
+[[gnu::target_clones("avx2", "default")]] void packNibbles(const std::uint8_t* in, std::uint8_t* out,
+                                                          std::int32_t width) {
+    const std::int32_t pairs = width / 2;
+    for (std::int32_t k = 0; k < pairs; ++k) out[k] = static_cast<std::uint8_t>((in[2 * k] << 4) | in[2 * k + 1]);
+    if (width & 1) out[pairs] = static_cast<std::uint8_t>(in[width - 1] << 4);
+}
+
 // Rows [first, last) of 24- or 32-bit stored rows (`stride` bytes a pixel)
 // matched a row at a time; `indices` holds a row's indices before they are
 // packed into a 4-bit target.
@@ -109,7 +118,7 @@ void matchStoredRows(const TBitmap& source, const PixelBlock& target, int target
             match.MatchRow(StoredRow(source, y), stride, width, target.row(y));
         } else {
             match.MatchRow(StoredRow(source, y), stride, width, indices.data());
-            writeIndexRow<4>(target.row(y), width, [&](std::int32_t x) { return indices[x]; });
+            packNibbles(indices.data(), target.row(y), width);
         }
     }
 }
