@@ -283,6 +283,7 @@ public:
                     if (p != before) continue;
                 }
                 more = step(p, end);
+                wordY_ = -1;   // step() may have written where shortCodes4's pixels lie
             }
             in.consume(static_cast<std::size_t>(p - begin));
             if (!more || last || y_ >= height_) return;
@@ -376,31 +377,11 @@ private:
     }
     // Pixels x_ to x_ + n - 1 from `pixels`, pixel j of the run at bits 4j.
     void blend4(std::uint64_t pixels, std::int32_t n) {
-        std::uint8_t* row = line();
-        const std::int64_t at = x_ >> 1;
+        std::uint8_t* at = line() + (x_ >> 1);
         const unsigned first = static_cast<unsigned>(x_ & 1);
         const std::uint64_t mask = ((std::uint64_t{1} << (4 * n)) - 1) << (4 * first);
-        const std::uint64_t inPixelOrder = (pixelsAt(row, at) & ~mask) | ((pixels << (4 * first)) & mask);
-        const std::uint64_t word = swapHalves(inPixelOrder);
-        std::memcpy(row + at, &word, 8);
-        pixels_ = inPixelOrder;
-        wordByte_ = at;
-        wordY_ = y_;
-    }
-    // The 16 pixels of the row from byte `at`, pixel q at bits 4q. Reading
-    // back what the last short write stored a few bytes earlier would stall
-    // the processor (the read overlaps the write without matching it), and
-    // each code would wait for the one before; they are taken from the pixels
-    // kept from that write instead: x only grows along a row and the row
-    // starts zero, so every pixel past those is still 0.
-    std::uint64_t pixelsAt(const std::uint8_t* row, std::int64_t at) const {
-        if (wordY_ == y_) {
-            const std::int64_t moved = std::min<std::int64_t>(at - wordByte_, 8);
-            return (pixels_ >> (4 * moved)) >> (4 * moved);   // a shift by 64 would be undefined
-        }
-        std::uint64_t word;
-        std::memcpy(&word, row + at, 8);
-        return swapHalves(word);
+        const std::uint64_t row = swapHalves((swapHalves(load8(at)) & ~mask) | ((pixels << (4 * first)) & mask));
+        std::memcpy(at, &row, 8);
     }
 
     // Most codes of a 4-bit photograph are runs of a few pixels, encoded or
@@ -409,8 +390,13 @@ private:
     // `p` up to `last` (the code's data all before `end`). One path for both
     // kinds, chosen by selecting values rather than by a branch that would
     // often be mispredicted; the state in locals, since a store into the row
-    // may alias any member and would make the compiler reload it. Returns
-    // where it stopped, for step() to take the code there.
+    // may alias any member and would make the compiler reload it. The row's
+    // last 16 pixels stay in a register: reading back what the last write
+    // stored a few bytes earlier would stall the processor (the read overlaps
+    // the write without matching it), and each code would wait for the one
+    // before. x only grows along a row and the row starts zero, so every pixel
+    // past those is still 0. Returns where it stopped, for step() to take the
+    // code there.
     const std::uint8_t* shortCodes4(const std::uint8_t* p, const std::uint8_t* last, const std::uint8_t* end) {
         std::int64_t x = x_;
         const std::int64_t lastByte = rowBytes4_ - 8;   // the last an 8-byte write may start at
@@ -461,7 +447,6 @@ private:
         if (const std::int32_t n = inside(count); n > 0 && shortRun4(n)) {
             blend4(0x0101010101010101ull * (even | (odd << 4)), n);
         } else if (n > 0) {
-            wordY_ = -1;
             std::uint8_t* out = line();
             std::int64_t x = x_;
             const std::int64_t end = x_ + n;
@@ -483,7 +468,6 @@ private:
             std::memcpy(&coded, indices, 8);   // the block has bytes to spare past a code's data
             blend4(swapHalves(coded), n);
         } else if (n > 0) {
-            wordY_ = -1;
             std::uint8_t* out = line() + (x_ >> 1);
             if ((x_ & 1) == 0) {
                 copyBytes(out, indices, static_cast<std::size_t>(n / 2));
@@ -510,8 +494,8 @@ private:
     std::int64_t y_ = 0;   // rows in file order
     std::int64_t lineY_ = -1;
     std::uint8_t* line_ = nullptr;
-    // The 16 pixels the last short 4-bit write stored, from byte wordByte_ of
-    // row wordY_ (-1 after a long write, whose bytes are read back instead).
+    // The 16 pixels shortCodes4 last stored, from byte wordByte_ of row wordY_
+    // (-1 once step() has written, whose bytes are read back instead).
     std::uint64_t pixels_ = 0;
     std::int64_t wordByte_ = 0;
     std::int64_t wordY_ = -1;
