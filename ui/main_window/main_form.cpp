@@ -11,6 +11,7 @@
 #include "ui/controls/align_layout.h"
 #include "ui/controls/memo.h"
 #include "ui/controls/memo_sink.h"
+#include "ui/controls/one_line_edit.h"
 #include "ui/controls/picture_view.h"
 #include "ui/controls/splitter.h"
 #include "ui/controls/up_down.h"
@@ -159,9 +160,10 @@ QLabel* TForm1::addSettingLabel(const char* name, const QRect& bounds, const QSt
 }
 
 // Generate reads each edit's whole text, any length: Qt's edit would cut what
-// is typed or pasted at 32767 characters.
+// is typed or pasted at 32767 characters. A paste or a drop brings in its
+// first line only.
 QLineEdit* TForm1::addSettingEdit(const char* name, const QRect& bounds, const QString& text) {
-    auto* edit = new QLineEdit(text, Panel3);
+    auto* edit = new ui::OneLineEdit(text, Panel3);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(bounds);
     edit->setMaxLength(std::numeric_limits<int>::max());
