@@ -1,11 +1,13 @@
 #include "picture_input.h"
 
 #include "codecs/content_reader.h"
-#include "conversion/files/byte_reader.h"
 #include "conversion/errors.h"
-#include "conversion/messages.h"
+#include "conversion/files/byte_reader.h"
 #include "conversion/files/picture_files.h"
+#include "conversion/messages.h"
+#include "conversion/picture/bitmap.h"
 
+#include <memory>
 #include <optional>
 
 #include <unistd.h>
@@ -26,31 +28,35 @@ public:
     throw Error(messages::Format(messages::kUnknownExtension, extension));
 }
 
-// Returns whether the picture came back reduced (only when `reduceAt` asks for it).
-bool readByContent(TPicture& picture, ByteReader& reader, std::string_view extension, bool bmpAllowed,
-                   const std::optional<DarkBoundary>& reduceAt) {
+void readByContent(ByteReader& reader, std::string_view extension, bool bmpAllowed, RowTarget& target) {
     const codecs::ContentKind kind = codecs::SniffContent(reader);
     if (kind == codecs::ContentKind::Unknown || (kind == codecs::ContentKind::Bmp && !bmpAllowed))
         unknownExtension(extension);
-    if (!reduceAt) {
-        picture.Assign(codecs::ReadContent(kind, reader));
-        return false;
-    }
-    codecs::DecodedPicture decoded = codecs::ReadContentReduced(kind, reader, *reduceAt);
-    picture.Assign(std::move(decoded.bitmap));
-    return decoded.reduced;
+    codecs::ReadContent(kind, reader, target);
 }
 
-bool load(TPicture& picture, const std::string& name, const std::optional<DarkBoundary>& reduceAt) {
+// The window's reading; what is not a bitmap gives way to an empty one.
+void readAsTheWindow(const std::string& name, RowTarget& target) {
+    std::unique_ptr<TGraphic> graphic = ReadPictureFile(name);
+    if (dynamic_cast<TBitmap*>(graphic.get()) != nullptr)
+        target.TakeBitmap(std::unique_ptr<TBitmap>(static_cast<TBitmap*>(graphic.release())));
+    else
+        target.TakeBitmap(std::make_unique<TBitmap>());
+}
+
+}  // namespace
+
+void LoadPicture(const std::string& name, RowTarget& target) {
     if (name == kStandardInput) {
         StandardInputSource input;
         ByteReader reader(input);
-        return readByContent(picture, reader, "", true, reduceAt);
+        readByContent(reader, "", true, target);
+        return;
     }
     const std::string_view extension = PictureFileExtension(name);
     if (PictureKindOf(extension) != PictureKind::Unknown) {
-        picture.LoadFromFile(name);
-        return false;
+        readAsTheWindow(name, target);
+        return;
     }
     // A BMP under another name keeps the window's refusal, and so does a file that
     // cannot be opened: there is no content to go by.
@@ -61,15 +67,7 @@ bool load(TPicture& picture, const std::string& name, const std::optional<DarkBo
         unknownExtension(extension);
     }
     ByteReader reader(*file);
-    return readByContent(picture, reader, extension, false, reduceAt);
-}
-
-}  // namespace
-
-void LoadPicture(TPicture& picture, const std::string& name) { load(picture, name, std::nullopt); }
-
-bool LoadPictureReduced(TPicture& picture, const std::string& name, DarkBoundary threshold) {
-    return load(picture, name, threshold);
+    readByContent(reader, extension, false, target);
 }
 
 }  // namespace tessarine::cli

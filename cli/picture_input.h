@@ -3,8 +3,7 @@
 // exactly as the window loads it; any other name, and "-" (standard input), is
 // read by its content through the decoders.
 
-#include "conversion/picture/picture.h"
-#include "conversion/picture/tcolor.h"
+#include "conversion/picture/row_target.h"
 
 #include <string>
 #include <string_view>
@@ -13,17 +12,13 @@ namespace tessarine::cli {
 
 inline constexpr std::string_view kStandardInput = "-";
 
-// On failure throws Error and leaves the picture as it was: "Unknown picture file
-// extension (.%s)" when the name's extension is not the window's and the content
-// is no PNG, JPEG, GIF or WebP (a BMP is recognised by content on standard input
+// Reads the picture into `target`, which decides what is kept of it: row by row
+// where the decoder gives rows in place (a PNG, most JPEGs), else as a whole
+// bitmap; an icon or metafile arrives as an empty bitmap, as the window's Open
+// turns it into one. On failure throws Error: "Unknown picture file extension
+// (.%s)" when the name's extension is not the window's and the content is no
+// PNG, JPEG, GIF or WebP (a BMP is recognised by content on standard input
 // only), else the reader's or decoder's message.
-void LoadPicture(TPicture& picture, const std::string& name);
-
-// The same when only the text art is wanted: a PNG or JPEG read by its content
-// may come back already reduced to two colours at `threshold`, its rows reduced
-// as they were decoded (codecs::ReadContentReduced). Returns whether it did; the
-// picture's bitmap is then in the state ReduceToTwoColours leaves it in, ready
-// for GenerateFromTwoColours. Same failures as LoadPicture.
-bool LoadPictureReduced(TPicture& picture, const std::string& name, DarkBoundary threshold);
+void LoadPicture(const std::string& name, RowTarget& target);
 
 }  // namespace tessarine::cli

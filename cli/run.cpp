@@ -4,10 +4,12 @@
 #include "size_fitting.h"
 
 #include "conversion/picture/bitmap.h"
+#include "conversion/picture/bitmap_rows.h"
 #include "conversion/errors.h"
 #include "conversion/text_art/luma_threshold.h"
 #include "conversion/messages.h"
 #include "conversion/text_art/output_text.h"
+#include "conversion/text_art/two_color_rows.h"
 #include "conversion/picture/picture.h"
 #include "conversion/files/whole_file_writer.h"
 
@@ -60,24 +62,28 @@ void applyThreshold(const ThresholdChoice& choice, TBitmap& bitmap) {
     bitmap.SetThreshold(choice.fromPicture ? OtsuThreshold(MakeLumaHistogram(bitmap)) : choice.level);
 }
 
-// Only the text is wanted, at a boundary known before any pixel is: a PNG or JPEG
-// can then be reduced to two colours row by row as it is decoded, and its 24-bit
-// bitmap is never made. --depth converts that bitmap and --ppm writes it out;
-// --threshold auto needs all of its lumas before the first row is reduced.
+// Only the text is wanted, at a boundary known before any pixel is: the picture
+// can then be reduced to two colours row by row as it is decoded, and a PNG's or
+// JPEG's 24-bit bitmap is never made. --depth converts that bitmap and --ppm
+// writes it out; --threshold auto needs all of its lumas before the first row.
 bool textAlone(const Options& options) {
     return !options.noText && !options.depth && !options.ppmFile && !(options.threshold && options.threshold->fromPicture);
 }
 
 void convert(const Options& options, std::FILE* out) {
     TPicture picture;
-    bool reduced = false;
-    if (textAlone(options))
-        reduced = LoadPictureReduced(picture, options.picture, options.threshold ? options.threshold->level : DarkBoundary{});
-    else
-        LoadPicture(picture, options.picture);
-    picture.Bitmap();   // an icon or metafile gives way to an empty bitmap, as Open does
-    if (options.threshold) applyThreshold(*options.threshold, picture.Bitmap());
-    if (options.depth) picture.Bitmap().SetPixelFormat(*options.depth);
+    const bool reduced = textAlone(options);
+    if (reduced) {
+        TwoColorRows rows(options.threshold ? options.threshold->level : DarkBoundary{});
+        LoadPicture(options.picture, rows);
+        picture.Assign(rows.Take());
+    } else {
+        BitmapRows rows;
+        LoadPicture(options.picture, rows);
+        picture.Assign(rows.Take());
+        if (options.threshold) applyThreshold(*options.threshold, picture.Bitmap());
+        if (options.depth) picture.Bitmap().SetPixelFormat(*options.depth);
+    }
     const GenerateSettings settings =
         FittedSettings(options, picture.Bitmap().Width(), picture.Bitmap().Height(),
                        options.outputFile ? std::nullopt : TerminalColumns(out));

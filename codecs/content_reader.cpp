@@ -35,25 +35,16 @@ ContentKind SniffContent(std::span<const std::uint8_t> head) noexcept {
 
 ContentKind SniffContent(ByteReader& reader) { return SniffContent(reader.Peek(kSignatureBytes)); }
 
-std::unique_ptr<TBitmap> ReadContent(ContentKind kind, ByteReader& reader, const ReadLimits& limits) {
+void ReadContent(ContentKind kind, ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     switch (kind) {
-    case ContentKind::Bmp: return ReadBmp(reader, limits);
-    case ContentKind::Png: return DecodePng(reader, limits);
-    case ContentKind::Jpeg: return DecodeJpeg(reader, limits);
-    case ContentKind::Gif: return DecodeGif(reader, limits);
-    case ContentKind::WebP: return DecodeWebP(reader, limits);
+    case ContentKind::Bmp: target.TakeBitmap(ReadBmp(reader, limits)); return;
+    case ContentKind::Png: DecodePng(reader, target, limits); return;
+    case ContentKind::Jpeg: DecodeJpeg(reader, target, limits); return;
+    case ContentKind::Gif: DecodeGif(reader, target, limits); return;
+    case ContentKind::WebP: DecodeWebP(reader, target, limits); return;
     case ContentKind::Unknown: break;
     }
     throw Error(tessarine::messages::Format(tessarine::messages::kUnknownExtension, ""));
-}
-
-DecodedPicture ReadContentReduced(ContentKind kind, ByteReader& reader, DarkBoundary threshold,
-                                  const ReadLimits& limits) {
-    switch (kind) {
-    case ContentKind::Png: return DecodePngReduced(reader, threshold, limits);
-    case ContentKind::Jpeg: return DecodeJpegReduced(reader, threshold, limits);
-    default: return {ReadContent(kind, reader, limits), false};
-    }
 }
 
 }  // namespace tessarine::codecs

@@ -3,15 +3,13 @@
 // format: what the converter does for names the window does not know, and for
 // standard input.
 
-#include "decoded_picture.h"
 #include "conversion/picture/bitmap.h"
 #include "conversion/files/bmp_reader.h"
 #include "conversion/files/byte_reader.h"
-#include "conversion/picture/tcolor.h"
+#include "conversion/picture/row_target.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 namespace tessarine::codecs {
@@ -28,14 +26,9 @@ ContentKind SniffContent(std::span<const std::uint8_t> head) noexcept;
 // The kind of the reader's next bytes, without consuming them.
 ContentKind SniffContent(ByteReader& reader);
 
-// Reads a whole picture of `kind` (not Unknown) from the reader's position: a BMP
-// through the engine's own reader, the others through their decoders.
-std::unique_ptr<TBitmap> ReadContent(ContentKind kind, ByteReader& reader, const ReadLimits& limits = {});
-
-// The same for the text art alone: a PNG or JPEG whose rows can be reduced as they
-// are decoded comes back reduced to two colours at `threshold`, without its 24-bit
-// bitmap (DecodePngReduced, DecodeJpegReduced); anything else comes back whole.
-DecodedPicture ReadContentReduced(ContentKind kind, ByteReader& reader, DarkBoundary threshold,
-                                  const ReadLimits& limits = {});
+// Reads a picture of `kind` (not Unknown) from the reader's position into
+// `target`: a BMP through the engine's own reader, the others through their
+// decoders.
+void ReadContent(ContentKind kind, ByteReader& reader, RowTarget& target, const ReadLimits& limits = {});
 
 }  // namespace tessarine::codecs

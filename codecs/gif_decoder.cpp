@@ -79,7 +79,7 @@ std::array<std::array<std::uint8_t, 3>, 256> colorTable(const ColorMapObject& ma
 
 }  // namespace
 
-std::unique_ptr<TBitmap> DecodeGif(ByteReader& reader, const ReadLimits& limits) {
+void DecodeGif(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     int error = 0;
     const GifFile gif(DGifOpen(&reader, readBytes, &error));
     if (!gif) {
@@ -117,7 +117,7 @@ std::unique_ptr<TBitmap> DecodeGif(ByteReader& reader, const ReadLimits& limits)
     } else {
         for (int row = 0; row < frame.Height; ++row) putLine(row);
     }
-    return bitmap;
+    target.TakeBitmap(std::move(bitmap));
 }
 
 }  // namespace tessarine::codecs

@@ -5,14 +5,14 @@
 #include "conversion/picture/bitmap.h"
 #include "conversion/files/bmp_reader.h"
 #include "conversion/files/byte_reader.h"
-
-#include <memory>
+#include "conversion/picture/row_target.h"
 
 namespace tessarine::codecs {
 
-// Reads from the reader's position (the signature). Throws Error "GIF image is not
-// valid" for a damaged or cut file or one without a picture, "Bitmap image is not
-// valid" for a size beyond `limits` (before any pixel storage is allocated).
-std::unique_ptr<TBitmap> DecodeGif(ByteReader& reader, const ReadLimits& limits = {});
+// Reads from the reader's position (the signature) into `target`, whole. Throws
+// Error "GIF image is not valid" for a damaged or cut file or one without a
+// picture, "Bitmap image is not valid" for a size beyond `limits` (before any
+// pixel storage is allocated).
+void DecodeGif(ByteReader& reader, RowTarget& target, const ReadLimits& limits = {});
 
 }  // namespace tessarine::codecs

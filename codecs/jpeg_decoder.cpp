@@ -5,7 +5,6 @@
 #include "exif_orientation.h"
 #include "oriented_rows.h"
 #include "conversion/errors.h"
-#include "conversion/text_art/two_color_reduction.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -148,8 +147,8 @@ void cmykToBgr(const JOCTET* in, std::uint8_t* out, JDIMENSION width, bool inver
     }
 }
 
-// Stage 3: every row. Rows that the orientation keeps in place are decoded straight
-// into the bitmap; the others, and CMYK rows, through `buffer` (kRowsPerRead rows).
+// Stage 3: every row. Rows whose destination offers their storage are decoded
+// straight into it; the others, and CMYK rows, through `buffer` (kRowsPerRead rows).
 bool readRows(Decoder& d, const OrientedRows& rows, JOCTET* buffer, std::size_t bufferRowBytes, bool cmyk) {
     if (setjmp(d.failed)) return false;
     jpeg_decompress_struct& c = d.cinfo;
@@ -162,7 +161,6 @@ bool readRows(Decoder& d, const OrientedRows& rows, JOCTET* buffer, std::size_t 
             targets[i] = direct ? rows.DirectRow(first + i) : buffer + static_cast<std::size_t>(i) * bufferRowBytes;
         const JDIMENSION got = jpeg_read_scanlines(&c, targets, static_cast<JDIMENSION>(wanted));
         if (got == 0) return false;   // only a suspending source gives none, and ours never suspends
-        if (direct) continue;
         for (JDIMENSION i = 0; i < got; ++i) {
             if (cmyk) cmykToBgr(targets[i], targets[i], c.output_width, c.saw_Adobe_marker);
             rows.Put(first + static_cast<std::int32_t>(i), targets[i]);
@@ -193,8 +191,7 @@ private:
     Decoder& d_;
 };
 
-// `reduceAt`: reduce the rows as they come, when the orientation allows it.
-DecodedPicture decode(ByteReader& reader, const ReadLimits& limits, const DarkBoundary* reduceAt) {
+void decode(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     auto decoder = std::make_unique<Decoder>();
     Decoder& d = *decoder;
     std::vector<JOCTET> chunk(kInputChunk);
@@ -223,29 +220,25 @@ DecodedPicture decode(ByteReader& reader, const ReadLimits& limits, const DarkBo
 
     const auto width = static_cast<std::int32_t>(c.output_width);
     const auto height = static_cast<std::int32_t>(c.output_height);
-    const bool reducing = reduceAt != nullptr && OrientedRows::Reducible(orientation);
+    // Rows that stay whole go to the target as they come; a turned or mirrored
+    // picture is built whole first.
+    const bool streamed = OrientedRows::KeepsRowsWhole(orientation);
     std::unique_ptr<TBitmap> bitmap;
-    if (reducing) bitmap = TBitmap::CreateDeviceMonochrome(width, height);
+    if (streamed) target.BeginRows(width, height);
     else if (SwapsSides(orientation)) bitmap = CreateBgrBitmap(height, width, limits);
     else bitmap = CreateBgrBitmap(width, height, limits);
-    const OrientedRows rows = reducing ? OrientedRows::Reducing(*bitmap, *reduceAt, orientation, width, height)
-                                       : OrientedRows(*bitmap, orientation, width, height);
+    const OrientedRows rows = streamed ? OrientedRows::IntoTarget(target, orientation, width, height)
+                                       : OrientedRows::IntoBitmap(*bitmap, orientation, width, height);
     const std::size_t bufferRowBytes = static_cast<std::size_t>(width) * (cmyk ? 4 : 3);
     std::vector<JOCTET> buffer;
     if (cmyk || rows.DirectRow(0) == nullptr) buffer.resize(bufferRowBytes * kRowsPerRead);
     if (!readRows(d, rows, buffer.data(), bufferRowBytes, cmyk)) invalid();
-    if (reducing) FinishBgrReduction(*bitmap, *reduceAt);
-    return {std::move(bitmap), reducing};
+    if (streamed) target.EndRows();
+    else target.TakeBitmap(std::move(bitmap));
 }
 
 }  // namespace
 
-std::unique_ptr<TBitmap> DecodeJpeg(ByteReader& reader, const ReadLimits& limits) {
-    return decode(reader, limits, nullptr).bitmap;
-}
-
-DecodedPicture DecodeJpegReduced(ByteReader& reader, DarkBoundary threshold, const ReadLimits& limits) {
-    return decode(reader, limits, &threshold);
-}
+void DecodeJpeg(ByteReader& reader, RowTarget& target, const ReadLimits& limits) { decode(reader, target, limits); }
 
 }  // namespace tessarine::codecs

@@ -4,7 +4,6 @@
 #include "codec_messages.h"
 #include "oriented_rows.h"
 #include "conversion/errors.h"
-#include "conversion/text_art/two_color_reduction.h"
 
 #include <png.h>
 
@@ -104,20 +103,25 @@ bool readRows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
-// The same for a picture that is not interlaced, one row at a time through
-// `row`, each placed (reduced) as soon as it is decoded.
-bool readRowByRow(png_structp png, png_infop info, const OrientedRows& rows, png_bytep row, png_uint_32 height) {
+// The same for a picture that is not interlaced, one row at a time, each put
+// into the target as soon as it is decoded: into the target's own storage when
+// it offers it, else through `row`.
+bool readRowByRow(png_structp png, png_infop info, RowTarget& target, png_bytep row, png_uint_32 height) {
     if (setjmp(png_jmpbuf(png))) return false;
     for (png_uint_32 y = 0; y < height; ++y) {
-        png_read_row(png, row, nullptr);
-        rows.Put(static_cast<std::int32_t>(y), row);
+        const auto shown = static_cast<std::int32_t>(y);
+        png_bytep into = target.RowStorage(shown);
+        if (into == nullptr) into = row;
+        png_read_row(png, into, nullptr);
+        target.PutRow(shown, into);
     }
     png_read_end(png, info);
     return true;
 }
 
-// `reduceAt`: reduce the rows as they come, when the file allows it.
-DecodedPicture decode(ByteReader& reader, const ReadLimits& limits, const DarkBoundary* reduceAt) {
+}  // namespace
+
+void DecodePng(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     ReadStruct read;
     png_structp png = read.png();
     png_set_read_fn(png, &reader, readBytes);
@@ -133,32 +137,20 @@ DecodedPicture decode(ByteReader& reader, const ReadLimits& limits, const DarkBo
     CheckPictureSize(width, height, limits);
     if (!setTransforms(png, read.info())) invalid();
 
-    if (reduceAt != nullptr && png_get_interlace_type(png, read.info()) == PNG_INTERLACE_NONE) {
-        auto monochrome = TBitmap::CreateDeviceMonochrome(static_cast<std::int32_t>(width),
-                                                          static_cast<std::int32_t>(height));
-        std::vector<png_byte> row(png_get_rowbytes(png, read.info()));
-        const OrientedRows rows = OrientedRows::Reducing(*monochrome, *reduceAt, 1, static_cast<std::int32_t>(width),
-                                                         static_cast<std::int32_t>(height));
-        if (!readRowByRow(png, read.info(), rows, row.data(), height)) invalid();
-        FinishBgrReduction(*monochrome, *reduceAt);
-        return {std::move(monochrome), true};
+    if (png_get_interlace_type(png, read.info()) == PNG_INTERLACE_NONE) {
+        target.BeginRows(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+        std::vector<png_byte> row(target.RowStorage(0) == nullptr ? png_get_rowbytes(png, read.info()) : 0);
+        if (!readRowByRow(png, read.info(), target, row.data(), height)) invalid();
+        target.EndRows();
+        return;
     }
 
+    // An interlaced row is final only after the last pass: the picture is built whole.
     auto bitmap = CreateBgrBitmap(width, height, limits);
     std::vector<png_bytep> rows(height);
     for (png_uint_32 y = 0; y < height; ++y) rows[y] = bitmap->ScanLine(static_cast<std::int32_t>(y));
     if (!readRows(png, read.info(), rows.data())) invalid();
-    return {std::move(bitmap), false};
-}
-
-}  // namespace
-
-std::unique_ptr<TBitmap> DecodePng(ByteReader& reader, const ReadLimits& limits) {
-    return decode(reader, limits, nullptr).bitmap;
-}
-
-DecodedPicture DecodePngReduced(ByteReader& reader, DarkBoundary threshold, const ReadLimits& limits) {
-    return decode(reader, limits, &threshold);
+    target.TakeBitmap(std::move(bitmap));
 }
 
 }  // namespace tessarine::codecs

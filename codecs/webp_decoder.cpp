@@ -72,7 +72,7 @@ void decodeTransparent(const std::vector<std::uint8_t>& bytes, TBitmap& bitmap) 
 
 }  // namespace
 
-std::unique_ptr<TBitmap> DecodeWebP(ByteReader& reader, const ReadLimits& limits) {
+void DecodeWebP(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     const std::vector<std::uint8_t> bytes = readRiff(reader);
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK) invalid();
@@ -82,14 +82,15 @@ std::unique_ptr<TBitmap> DecodeWebP(ByteReader& reader, const ReadLimits& limits
                                   static_cast<std::uint64_t>(features.height), limits);
     if (features.has_alpha) {
         decodeTransparent(bytes, *bitmap);
-        return bitmap;
+        target.TakeBitmap(std::move(bitmap));
+        return;
     }
     // Opaque: decoded straight into the bitmap's rows, which lie one after another.
     const std::size_t rowBytes = bitmap->RowBytes();
     if (WebPDecodeBGRInto(bytes.data(), bytes.size(), bitmap->ScanLine(0), rowBytes * static_cast<std::size_t>(bitmap->Height()),
                           static_cast<int>(rowBytes)) == nullptr)
         invalid();
-    return bitmap;
+    target.TakeBitmap(std::move(bitmap));
 }
 
 }  // namespace tessarine::codecs

@@ -4,14 +4,14 @@
 #include "conversion/picture/bitmap.h"
 #include "conversion/files/bmp_reader.h"
 #include "conversion/files/byte_reader.h"
-
-#include <memory>
+#include "conversion/picture/row_target.h"
 
 namespace tessarine::codecs {
 
-// Reads from the reader's position (the RIFF header). Throws Error "WebP image is
-// not valid" for a damaged, cut or animated file, "Bitmap image is not valid" for
-// a size beyond `limits` (before any pixel storage is allocated).
-std::unique_ptr<TBitmap> DecodeWebP(ByteReader& reader, const ReadLimits& limits = {});
+// Reads from the reader's position (the RIFF header) into `target`, whole. Throws
+// Error "WebP image is not valid" for a damaged, cut or animated file, "Bitmap
+// image is not valid" for a size beyond `limits` (before any pixel storage is
+// allocated).
+void DecodeWebP(ByteReader& reader, RowTarget& target, const ReadLimits& limits = {});
 
 }  // namespace tessarine::codecs

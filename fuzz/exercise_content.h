@@ -6,7 +6,9 @@
 // PNG and JPEG also as the converter reads them for the text alone.
 
 #include "codecs/content_reader.h"
+#include "conversion/picture/bitmap_rows.h"
 #include "conversion/text_art/two_color_reduction.h"
+#include "conversion/text_art/two_color_rows.h"
 #include "fuzz/exercise_picture.h"
 
 #include <cstdlib>
@@ -15,32 +17,33 @@
 
 namespace tessarine::fuzzing {
 
+// Decodes the bytes into `target`; false when they are refused.
+inline bool DecodeInto(std::span<const std::uint8_t> bytes, RowTarget& target) {
+    try {
+        MemorySource source(bytes);
+        ByteReader reader(source);
+        codecs::ReadContent(codecs::SniffContent(reader), reader, target, kFuzzLimits);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 // The converter's reading for the text alone: a PNG or JPEG reduced to two
 // colours as it is decoded must be refused exactly when its whole decoding is,
 // and otherwise hold the bits that reducing the whole bitmap gives. A difference
 // stops the run, so that the fuzzer keeps the input.
 inline void ExerciseReducedReading(std::span<const std::uint8_t> bytes, DarkBoundary threshold) {
-    codecs::DecodedPicture reduced;
-    bool reducedRefused = false;
-    try {
-        MemorySource source(bytes);
-        ByteReader reader(source);
-        reduced = codecs::ReadContentReduced(codecs::SniffContent(reader), reader, threshold, kFuzzLimits);
-    } catch (const Error&) {
-        reducedRefused = true;
-    }
-    std::unique_ptr<TBitmap> whole;
-    try {
-        MemorySource source(bytes);
-        ByteReader reader(source);
-        whole = codecs::ReadContent(codecs::SniffContent(reader), reader, kFuzzLimits);
-    } catch (const Error&) {
-    }
-    if (reducedRefused != (whole == nullptr)) std::abort();
-    if (!whole || !reduced.reduced) return;
+    TwoColorRows reducedRows(threshold);
+    BitmapRows wholeRows;
+    const bool reducedRead = DecodeInto(bytes, reducedRows);
+    if (reducedRead != DecodeInto(bytes, wholeRows)) std::abort();
+    if (!reducedRead) return;
+    const std::unique_ptr<TBitmap> reduced = reducedRows.Take();
+    const std::unique_ptr<TBitmap> whole = wholeRows.Take();
     whole->SetThreshold(threshold);
     ReduceToTwoColors(*whole);
-    const TBitmap& got = *reduced.bitmap;
+    const TBitmap& got = *reduced;
     if (got.StorageKind() != whole->StorageKind() || got.Width() != whole->Width() || got.Height() != whole->Height() ||
         got.RowBytes() != whole->RowBytes())
         std::abort();
@@ -48,7 +51,7 @@ inline void ExerciseReducedReading(std::span<const std::uint8_t> bytes, DarkBoun
         if (std::memcmp(got.ScanLine(y), whole->ScanLine(y), got.RowBytes()) != 0) std::abort();
     CountingSink sink;
     try {
-        GenerateFromTwoColors(*reduced.bitmap, GenerateSettings{}, sink);
+        GenerateFromTwoColors(*reduced, GenerateSettings{}, sink);
     } catch (const Error&) {
     }
 }
@@ -63,7 +66,9 @@ inline void ExerciseContent(std::span<const std::uint8_t> bytes) {
         if (kind == codecs::ContentKind::Unknown) return;
         if (kind == codecs::ContentKind::Png || kind == codecs::ContentKind::Jpeg)
             ExerciseReducedReading(bytes, DarkBoundary(bytes.back()));
-        picture.Assign(codecs::ReadContent(kind, reader, kFuzzLimits));
+        BitmapRows rows;
+        codecs::ReadContent(kind, reader, rows, kFuzzLimits);
+        picture.Assign(rows.Take());
     } catch (const Error&) {
         return;
     }

@@ -73,18 +73,18 @@ std::unique_ptr<TGraphic> ReadPictureBytes(std::string_view extension, std::span
     return ReadPicture(kind, reader, limits);
 }
 
-void TPicture::LoadFromFile(const std::string& fileName) {
+std::unique_ptr<TGraphic> ReadPictureFile(const std::string& fileName) {
     // The extension decides before the file is touched, so an unknown one fails
     // the same way whether or not the file exists.
     const PictureKind kind = kindOrThrow(PictureFileExtension(fileName));
-    std::unique_ptr<TGraphic> graphic;
-    {
-        FileSource file(fileName);   // closed at the end of this block, on every path
-        ByteReader reader(file);
-        graphic = ReadPicture(kind, reader);
-    }
-    // Only a complete graphic replaces the old one; a failure above left it as it was.
-    Assign(std::move(graphic));
+    FileSource file(fileName);   // closed on return, on every path
+    ByteReader reader(file);
+    return ReadPicture(kind, reader);
+}
+
+void TPicture::LoadFromFile(const std::string& fileName) {
+    // Only a complete graphic replaces the old one; a failure leaves it as it was.
+    Assign(ReadPictureFile(fileName));
 }
 
 }  // namespace tessarine

@@ -30,4 +30,8 @@ std::unique_ptr<TGraphic> ReadPicture(PictureKind kind, ByteReader& reader, cons
 std::unique_ptr<TGraphic> ReadPictureBytes(std::string_view extension, std::span<const std::uint8_t> bytes,
                                            const ReadLimits& limits = {});
 
+// What TPicture::LoadFromFile reads: the file by its extension, with the same
+// failures, without a picture to put it in.
+std::unique_ptr<TGraphic> ReadPictureFile(const std::string& fileName);
+
 }  // namespace tessarine

@@ -6,6 +6,7 @@
 
 #include "cli_runner.h"
 #include "cli/picture_input.h"
+#include "conversion/text_art/two_color_rows.h"
 #include "support/bmp_writer.h"
 #include "support/picture_encoders.h"
 #include "support/temp_dir.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,13 +168,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
-// Which files are reduced as they are decoded; the others come back whole.
+// Which files give their rows one by one, each reduced as it comes; the others
+// arrive whole and are reduced as a bitmap. Either way the picture ends reduced.
 
 struct PathCase {
     const char* name;
     std::string fileName;
     std::function<Bytes()> bytes;
-    bool reduced;
+    bool reduced;   // rows reduced as they are decoded
+};
+
+// The two-colour target, recording how the picture came.
+class RecordingTwoColorRows final : public RowTarget {
+public:
+    explicit RecordingTwoColorRows(DarkBoundary threshold) : inner_(threshold) {}
+    void TakeBitmap(std::unique_ptr<TBitmap> bitmap) override {
+        cameWhole = true;
+        inner_.TakeBitmap(std::move(bitmap));
+    }
+    void BeginRows(std::int32_t width, std::int32_t height) override { inner_.BeginRows(width, height); }
+    void PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept override {
+        ++rowsPut;
+        inner_.PutRow(y, bgr);
+    }
+    void EndRows() override { inner_.EndRows(); }
+    std::unique_ptr<TBitmap> Take() { return inner_.Take(); }
+
+    bool cameWhole = false;
+    int rowsPut = 0;
+
+private:
+    TwoColorRows inner_;
 };
 
 class ReducedInputPath : public ::testing::TestWithParam<PathCase> {
@@ -183,11 +209,14 @@ protected:
 TEST_P(ReducedInputPath, ReducesOnlyRowsThatArriveInPlace) {
     const PathCase& c = GetParam();
     WriteFileBytes(dir.file(c.fileName), c.bytes());
-    TPicture picture;
-    const bool reduced = cli::LoadPictureReduced(picture, dir.file(c.fileName), DarkBoundary(100));
-    EXPECT_EQ(reduced, c.reduced);
-    EXPECT_EQ(picture.Bitmap().StorageKind(), c.reduced ? TBitmap::Storage::DeviceMonochrome : TBitmap::Storage::Independent);
-    if (reduced) EXPECT_EQ(picture.Bitmap().Threshold(), DarkBoundary(100));
+    RecordingTwoColorRows rows(DarkBoundary(100));
+    cli::LoadPicture(dir.file(c.fileName), rows);
+    EXPECT_EQ(rows.cameWhole, !c.reduced);
+    EXPECT_EQ(rows.rowsPut, c.reduced ? 4 : 0);
+    const auto bitmap = rows.Take();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->StorageKind(), TBitmap::Storage::DeviceMonochrome);
+    EXPECT_EQ(bitmap->Threshold(), DarkBoundary(100));
 }
 
 INSTANTIATE_TEST_SUITE_P(

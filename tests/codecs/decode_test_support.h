@@ -4,6 +4,7 @@
 
 #include "codecs/content_reader.h"
 #include "conversion/picture/bitmap.h"
+#include "conversion/picture/bitmap_rows.h"
 #include "conversion/files/byte_reader.h"
 #include "support/picture_encoders.h"
 
@@ -17,7 +18,9 @@ namespace tessarine::test_support {
 inline std::unique_ptr<TBitmap> DecodeBytes(std::span<const std::uint8_t> bytes, const ReadLimits& limits = {}) {
     MemorySource source(bytes);
     ByteReader reader(source);
-    return codecs::ReadContent(codecs::SniffContent(reader), reader, limits);
+    BitmapRows rows;
+    codecs::ReadContent(codecs::SniffContent(reader), reader, rows, limits);
+    return rows.Take();
 }
 
 // A decoded pixel, from the 24-bit rows (blue, green, red).

@@ -1,7 +1,8 @@
-// PNG and JPEG rows reduced to two colours as they are decoded, set against the
-// whole-bitmap path (decode, ReduceToTwoColours, Generate): the same monochrome
-// bits, palette and boundary, the same text at every level, inverted or not; and
-// the files whose rows cannot be placed as they come still decoded whole.
+// Decoding into a row target: which files give their rows one by one (each row
+// once, the decoder writing into the target's storage where it offers it) and
+// which arrive whole; and the two-colour target set against the whole-bitmap
+// path (decode, ReduceToTwoColours, Generate): the same monochrome bits, palette
+// and boundary, the same text at every level, inverted or not, either way.
 
 #include "decode_test_support.h"
 
@@ -12,9 +13,11 @@
 #include "conversion/text_art/output_text.h"
 #include "conversion/picture/picture.h"
 #include "conversion/text_art/two_color_reduction.h"
+#include "conversion/text_art/two_color_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -25,11 +28,52 @@ namespace {
 using namespace test_support;
 using Bytes = std::vector<std::uint8_t>;
 
-codecs::DecodedPicture decodeReduced(std::span<const std::uint8_t> bytes, DarkBoundary threshold) {
+std::unique_ptr<TBitmap> decodeReduced(std::span<const std::uint8_t> bytes, DarkBoundary threshold,
+                                       const ReadLimits& limits = {}) {
     MemorySource source(bytes);
     ByteReader reader(source);
-    return codecs::ReadContentReduced(codecs::SniffContent(reader), reader, threshold);
+    TwoColorRows rows(threshold);
+    codecs::ReadContent(codecs::SniffContent(reader), reader, rows, limits);
+    return rows.Take();
 }
+
+// A target that keeps the whole bitmap, offering its storage or not, and
+// records how the picture came.
+class RecordingRows final : public RowTarget {
+public:
+    explicit RecordingRows(bool offerStorage) : offerStorage_(offerStorage) {}
+    void TakeBitmap(std::unique_ptr<TBitmap> bitmap) override {
+        ++arrivals;
+        cameWhole = true;
+        inner_.TakeBitmap(std::move(bitmap));
+    }
+    void BeginRows(std::int32_t width, std::int32_t height) override {
+        ++arrivals;
+        inner_.BeginRows(width, height);
+        timesPut.assign(static_cast<std::size_t>(height), 0);
+    }
+    std::uint8_t* RowStorage(std::int32_t y) noexcept override { return offerStorage_ ? inner_.RowStorage(y) : nullptr; }
+    void PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept override {
+        if (y < 0 || static_cast<std::size_t>(y) >= timesPut.size()) {
+            ++strayRows;
+            return;
+        }
+        ++timesPut[static_cast<std::size_t>(y)];
+        inner_.PutRow(y, bgr);
+    }
+    void EndRows() override { ++rowEnds; }
+    std::unique_ptr<TBitmap> Take() { return inner_.Take(); }
+
+    int arrivals = 0;
+    bool cameWhole = false;
+    int rowEnds = 0;
+    int strayRows = 0;
+    std::vector<int> timesPut;
+
+private:
+    bool offerStorage_;
+    BitmapRows inner_;
+};
 
 // Lumas spread over the whole range, so that every level below splits the
 // pixels differently; two colours sit right at level 128's boundary.
@@ -59,7 +103,7 @@ TestPicture greySpread(int width, int height) {
 struct ReducedCase {
     const char* name;
     std::function<Bytes()> bytes;
-    bool reducedAsDecoded;   // false: the file keeps the whole-bitmap path
+    bool rowByRow;   // false: the decoder hands the target a whole bitmap
 };
 
 Bytes pngOf(const TestPicture& p, PngLayout layout, bool interlaced = false) {
@@ -88,6 +132,35 @@ std::string textOf(TPicture& picture, bool alreadyReduced, const GenerateSetting
 
 class ReducedDecoding : public ::testing::TestWithParam<ReducedCase> {};
 
+TEST_P(ReducedDecoding, GivesEveryRowOnceOrTheWholeBitmap) {
+    const ReducedCase& c = GetParam();
+    const Bytes bytes = c.bytes();
+    const auto expected = DecodeBytes(bytes);
+    for (const bool offerStorage : {true, false}) {
+        SCOPED_TRACE(offerStorage ? "into the target's storage" : "through the decoder's buffer");
+        MemorySource source(bytes);
+        ByteReader reader(source);
+        RecordingRows rows(offerStorage);
+        codecs::ReadContent(codecs::SniffContent(reader), reader, rows);
+        EXPECT_EQ(rows.arrivals, 1);
+        EXPECT_EQ(rows.cameWhole, !c.rowByRow);
+        EXPECT_EQ(rows.strayRows, 0);
+        if (c.rowByRow) {
+            EXPECT_EQ(rows.rowEnds, 1);
+            EXPECT_EQ(std::count(rows.timesPut.begin(), rows.timesPut.end(), 1),
+                      static_cast<std::ptrdiff_t>(rows.timesPut.size()))
+                << "every row exactly once";
+        }
+        const auto got = rows.Take();
+        ASSERT_EQ(got->Width(), expected->Width());
+        ASSERT_EQ(got->Height(), expected->Height());
+        ASSERT_EQ(got->PixelFormat(), pf24bit);
+        for (std::int32_t y = 0; y < got->Height(); ++y)
+            ASSERT_EQ(std::memcmp(got->ScanLine(y), expected->ScanLine(y), static_cast<std::size_t>(got->Width()) * 3), 0)
+                << "row " << y;
+    }
+}
+
 TEST_P(ReducedDecoding, LeavesTheReductionsBitsAtEveryLevel) {
     const ReducedCase& c = GetParam();
     const Bytes bytes = c.bytes();
@@ -95,13 +168,8 @@ TEST_P(ReducedDecoding, LeavesTheReductionsBitsAtEveryLevel) {
         SCOPED_TRACE("level " + std::to_string(level));
         const DarkBoundary threshold(level);
         const auto whole = reducedWhole(bytes, threshold);
-        codecs::DecodedPicture streamed = decodeReduced(bytes, threshold);
-        ASSERT_EQ(streamed.reduced, c.reducedAsDecoded);
-        if (!streamed.reduced) {
-            EXPECT_EQ(streamed.bitmap->PixelFormat(), pf24bit);
-            continue;
-        }
-        const TBitmap& got = *streamed.bitmap;
+        const auto streamed = decodeReduced(bytes, threshold);
+        const TBitmap& got = *streamed;
         ASSERT_EQ(got.StorageKind(), whole->StorageKind());
         ASSERT_EQ(got.Width(), whole->Width());
         ASSERT_EQ(got.Height(), whole->Height());
@@ -136,11 +204,8 @@ TEST_P(ReducedDecoding, GivesTheSameText) {
         whole.Assign(DecodeBytes(bytes));
         whole.Bitmap().SetThreshold(DarkBoundary(t.level));
         TPicture streamed;
-        codecs::DecodedPicture decoded = decodeReduced(bytes, DarkBoundary(t.level));
-        const bool reduced = decoded.reduced;
-        streamed.Assign(std::move(decoded.bitmap));
-        streamed.Bitmap().SetThreshold(DarkBoundary(t.level));   // as the converter sets it after loading
-        EXPECT_EQ(textOf(streamed, reduced, settings), textOf(whole, false, settings));
+        streamed.Assign(decodeReduced(bytes, DarkBoundary(t.level)));
+        EXPECT_EQ(textOf(streamed, true, settings), textOf(whole, false, settings));
     }
 }
 
@@ -244,10 +309,8 @@ TEST(ReducedDecodingLimits, RefuseAHeaderBeyondThemBeforeAnyStorage) {
     ReadLimits limits;
     limits.maxPixels = 100;
     for (const Bytes& bytes : {EncodePng(Colorful(11, 10)), EncodeJpeg(Colorful(11, 10))}) {
-        MemorySource source(bytes);
-        ByteReader reader(source);
         try {
-            codecs::ReadContentReduced(codecs::SniffContent(reader), reader, DarkBoundary{}, limits);
+            decodeReduced(bytes, DarkBoundary{}, limits);
             FAIL() << "decoded";
         } catch (const Error& e) {
             EXPECT_EQ(e.message(), messages::kBitmapImageNotValid);

@@ -1,0 +1,45 @@
+#pragma once
+// Where a decoder puts the picture it decodes. The decoder knows only how rows
+// come out of its file; the caller's target decides what is kept of them: the
+// whole 24-bit bitmap, the two-colour bits of the text art, or less still. So a
+// picture that is only to become text never needs its 24-bit bitmap.
+//
+// A picture arrives one of two ways, once:
+// - row by row: BeginRows, then every row once through PutRow (in any order),
+//   then EndRows; used where the file gives rows in their final place;
+// - whole, through TakeBitmap: a bitmap of any format (a BMP, a GIF frame, an
+//   interlaced or turned picture, whose rows are final only at the end).
+
+#include "bitmap.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace tessarine {
+
+class RowTarget {
+public:
+    virtual ~RowTarget() = default;
+
+    // The whole picture at once; the target owns it from here.
+    virtual void TakeBitmap(std::unique_ptr<TBitmap> bitmap) = 0;
+
+    // The size of the picture whose rows follow (already checked against the
+    // reader's limits, both sides from 1).
+    virtual void BeginRows(std::int32_t width, std::int32_t height) = 0;
+
+    // Room for row y (3 x width bytes: blue, green, red) that a decoder may
+    // decode straight into, when the target keeps such rows (then for every
+    // row); else nullptr, and the decoder passes its own buffer to PutRow.
+    virtual std::uint8_t* RowStorage(std::int32_t /*y*/) noexcept { return nullptr; }
+
+    // Row y (0 at the top), complete: `bgr` holds width pixels of blue, green,
+    // red, and may be RowStorage(y) itself. Never throws: decoders call it
+    // from between their C library's frames.
+    virtual void PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept = 0;
+
+    // After the last row.
+    virtual void EndRows() {}
+};
+
+}  // namespace tessarine
