@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "locale_text.h"
+
 #include <array>
 #include <charconv>
 
@@ -7,8 +9,10 @@ namespace tessarine::cli {
 
 namespace {
 
+constexpr std::size_t kMaxRampCharacters = 256;   // a tone is one byte
+
 enum class Key { StepX, StepY, Foreground, Background, Depth, Output, Ppm, Lf, NoText, Columns, Rows, Threshold,
-                 Invert, Help, Version };
+                 Invert, Glyphs, Ramp, Dither, Help, Version };
 
 struct OptionSpec {
     char shortName;             // 0: none
@@ -17,7 +21,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 15> kOptions{{
+constexpr std::array<OptionSpec, 18> kOptions{{
     {'x', "step-x", Key::StepX, true},
     {'y', "step-y", Key::StepY, true},
     {'f', "fg", Key::Foreground, true},
@@ -31,6 +35,9 @@ constexpr std::array<OptionSpec, 15> kOptions{{
     {0, "rows", Key::Rows, true},
     {0, "threshold", Key::Threshold, true},
     {0, "invert", Key::Invert, false},
+    {0, "glyphs", Key::Glyphs, true},
+    {0, "ramp", Key::Ramp, true},
+    {0, "dither", Key::Dither, true},
     {'h', "help", Key::Help, false},
     {0, "version", Key::Version, false},
 }};
@@ -65,8 +72,14 @@ std::string apply(const OptionSpec& option, const std::string& value, Options& o
         out.settings.stepYText = value;
         out.stepYGiven = true;
         break;
-    case Key::Foreground: out.settings.foreground = value; break;
-    case Key::Background: out.settings.background = value; break;
+    case Key::Foreground:
+        out.settings.foreground = value;
+        out.stringsGiven = true;
+        break;
+    case Key::Background:
+        out.settings.background = value;
+        out.stringsGiven = true;
+        break;
     case Key::Depth:
         out.depth = ParseDepth(value);
         if (!out.depth) return "invalid colour depth '" + value + "' (device, 1, 4, 8, 15, 16, 24 or 32)";
@@ -88,8 +101,49 @@ std::string apply(const OptionSpec& option, const std::string& value, Options& o
         if (!out.threshold) return "invalid threshold '" + value + "' (0 to 256, or auto)";
         break;
     case Key::Invert: out.settings.invert = true; break;
+    case Key::Glyphs: {
+        const std::optional<GlyphSet> set = ParseGlyphSet(value);
+        if (!set) return "invalid glyph set '" + value + "' (braille, sextants, quadrants, halves or strings)";
+        out.style.glyphs = *set;
+        break;
+    }
+    case Key::Ramp: {
+        std::optional<std::vector<std::string>> characters = SplitCharacters(value, LocaleCodeset());
+        if (!characters) return "invalid ramp '" + value + "': not text in the locale's character set";
+        if (characters->size() < 2 || characters->size() > kMaxRampCharacters)
+            return "invalid ramp '" + value + "' (2 to 256 characters, lightest first)";
+        out.style.ramp = std::move(*characters);
+        break;
+    }
+    case Key::Dither: {
+        const std::optional<Dither> method = ParseDither(value);
+        if (!method) return "invalid dither method '" + value + "' (none, floyd-steinberg, atkinson or ordered)";
+        out.style.dither = *method;
+        break;
+    }
     case Key::Help: case Key::Version: break;
     }
+    return "";
+}
+
+// The drawing options that exclude each other, and glyphs the output cannot hold.
+std::string checkStyle(Options& options) {
+    ArtStyle& style = options.style;
+    const bool glyphs = style.glyphs != GlyphSet::Strings;
+    if (glyphs && !style.ramp.empty()) return "--glyphs and --ramp cannot be used together";
+    if ((glyphs || !style.ramp.empty()) && options.stringsGiven)
+        return std::string(glyphs ? "--glyphs" : "--ramp") + " draws its own characters: --fg (-f) and --bg (-b) cannot be used with it";
+    if (style.ramp.size() == 2) {
+        // Two characters are the two strings, lightest (the background) first.
+        options.settings.background = style.ramp[0];
+        options.settings.foreground = style.ramp[1];
+        style.ramp.clear();
+    }
+    if (!glyphs) return "";
+    const std::string codeset = LocaleCodeset();
+    std::optional<std::vector<std::string>> texts = GlyphTextsIn(style.glyphs, codeset);
+    if (!texts) return "the locale's character set (" + codeset + ") cannot show these glyphs; use a UTF-8 locale";
+    style.glyphTexts = std::move(*texts);
     return "";
 }
 
@@ -180,6 +234,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
     // A size and a step for the same direction would contradict each other.
     if (options.columns && options.stepXGiven) return badUsage("--columns and --step-x (-x) cannot be used together");
     if (options.rows && options.stepYGiven) return badUsage("--rows and --step-y (-y) cannot be used together");
+    if (std::string problem = checkStyle(options); !problem.empty()) return badUsage(problem);
     result.action = Action::Convert;
     return result;
 }

@@ -3,6 +3,7 @@
 // that tests can check every form of it.
 
 #include "conversion/text_art/generator.h"
+#include "conversion/text_art/unit_art.h"
 #include "conversion/picture/pixel_format.h"
 #include "conversion/picture/tcolor.h"
 #include "resources/version.h"
@@ -33,6 +34,8 @@ struct Options {
     std::optional<std::int32_t> rows;          // --rows: at most this many lines
     bool stepXGiven = false;                   // -x given (the settings keep only its text)
     bool stepYGiven = false;                   // -y given
+    bool stringsGiven = false;                 // -f or -b given
+    ArtStyle style;                            // --glyphs, --ramp, --dither (glyph texts in the locale's codeset)
     std::string picture;
 };
 

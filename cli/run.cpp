@@ -9,7 +9,9 @@
 #include "conversion/text_art/luma_threshold.h"
 #include "conversion/messages.h"
 #include "conversion/text_art/output_text.h"
+#include "conversion/text_art/two_color_reduction.h"
 #include "conversion/text_art/two_color_rows.h"
+#include "conversion/text_art/unit_art.h"
 #include "conversion/picture/picture.h"
 #include "conversion/files/whole_file_writer.h"
 
@@ -63,36 +65,67 @@ void applyThreshold(const ThresholdChoice& choice, TBitmap& bitmap) {
 }
 
 // Only the text is wanted, at a boundary known before any pixel is: the picture
-// can then be reduced to two colours row by row as it is decoded, and a PNG's or
-// JPEG's 24-bit bitmap is never made. --depth converts that bitmap and --ppm
-// writes it out; --threshold auto needs all of its lumas before the first row.
+// can then be turned into text as its rows are decoded, and a PNG's or JPEG's
+// 24-bit bitmap is never made. --depth converts that bitmap and --ppm writes it
+// out; --threshold auto needs all of its lumas before the first row.
 bool textAlone(const Options& options) {
     return !options.noText && !options.depth && !options.ppmFile && !(options.threshold && options.threshold->fromPicture);
 }
 
+// Drawing other than the window's strings by its majority rule.
+bool drawsUnits(const ArtStyle& style) {
+    return style.glyphs != GlyphSet::Strings || !style.ramp.empty() || style.dither != Dither::None;
+}
+
+// The text of the whole working bitmap (after --threshold and --depth).
+void textOfBitmap(const Options& options, TPicture& picture, const GenerateSettings& settings, LineSink& output) {
+    if (!drawsUnits(options.style)) {
+        Generate(picture, settings, output);
+        return;
+    }
+    TBitmap& bitmap = picture.Bitmap();
+    if (options.style.UsesMeanLumas()) {
+        LumaUnitRows rows(settings, options.style, bitmap.Threshold(), output);
+        rows.ReadBitmap(bitmap);
+        return;
+    }
+    ReduceToTwoColors(bitmap);
+    GenerateUnitsFromTwoColors(bitmap, settings, options.style, output);
+}
+
+GenerateSettings settingsFor(const Options& options, const TBitmap& bitmap, std::FILE* out) {
+    return FittedUnitSettings(options, bitmap.Width(), bitmap.Height(),
+                              options.outputFile ? std::nullopt : TerminalColumns(out));
+}
+
 void convert(const Options& options, std::FILE* out) {
+    // The whole text first: a failure halfway through must leave no output.
+    OutputText output(options.lfLineEnds ? std::string_view("\n") : kLineBreak);
+    const DarkBoundary threshold = options.threshold ? options.threshold->level : DarkBoundary{};
     TPicture picture;
-    const bool reduced = textAlone(options);
-    if (reduced) {
-        TwoColorRows rows(options.threshold ? options.threshold->level : DarkBoundary{});
-        LoadPicture(options.picture, rows);
-        picture.Assign(rows.Take());
-    } else {
+    if (!textAlone(options)) {
         BitmapRows rows;
         LoadPicture(options.picture, rows);
         picture.Assign(rows.Take());
         if (options.threshold) applyThreshold(*options.threshold, picture.Bitmap());
         if (options.depth) picture.Bitmap().SetPixelFormat(*options.depth);
-    }
-    const GenerateSettings settings =
-        FittedSettings(options, picture.Bitmap().Width(), picture.Bitmap().Height(),
-                       options.outputFile ? std::nullopt : TerminalColumns(out));
-
-    // The whole text first: a failure halfway through Generate must leave no output.
-    OutputText output(options.lfLineEnds ? std::string_view("\n") : kLineBreak);
-    if (!options.noText) {
-        if (reduced) GenerateFromTwoColors(picture.Bitmap(), settings, output);
-        else Generate(picture, settings, output);
+        if (!options.noText) textOfBitmap(options, picture, settingsFor(options, picture.Bitmap(), out), output);
+    } else if (options.style.UsesMeanLumas()) {
+        // Unit lumas summed and decided as the rows come; the grid is known once
+        // the picture's size is.
+        LumaUnitRows rows(
+            [&](std::int32_t width, std::int32_t height) {
+                return FittedUnitSettings(options, width, height, options.outputFile ? std::nullopt : TerminalColumns(out));
+            },
+            options.style, threshold, output);
+        LoadPicture(options.picture, rows);
+    } else {
+        TwoColorRows rows(threshold);
+        LoadPicture(options.picture, rows);
+        picture.Assign(rows.Take());
+        const GenerateSettings settings = settingsFor(options, picture.Bitmap(), out);
+        if (drawsUnits(options.style)) GenerateUnitsFromTwoColors(picture.Bitmap(), settings, options.style, output);
+        else GenerateFromTwoColors(picture.Bitmap(), settings, output);
     }
     const std::string_view text = output.Bytes();
 

@@ -29,4 +29,12 @@ std::optional<int> TerminalColumns(std::FILE* out);
 GenerateSettings FittedSettings(const Options& options, std::int32_t width, std::int32_t height,
                                 std::optional<int> terminalColumns);
 
+// The same for --glyphs and --ramp, whose steps are those of a unit (a dot of a
+// glyph, a cell of a ramp): --columns and --rows count characters, the steps
+// of a unit such that a character of `style`'s dots keeps the proportions of a
+// 1 : 2 terminal cell. With neither a size nor a vertical step, the vertical
+// step follows the horizontal one in the same proportions.
+GenerateSettings FittedUnitSettings(const Options& options, std::int32_t width, std::int32_t height,
+                                    std::optional<int> terminalColumns);
+
 }  // namespace tessarine::cli

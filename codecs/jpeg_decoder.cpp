@@ -220,9 +220,10 @@ void decode(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
 
     const auto width = static_cast<std::int32_t>(c.output_width);
     const auto height = static_cast<std::int32_t>(c.output_height);
-    // Rows that stay whole go to the target as they come; a turned or mirrored
-    // picture is built whole first.
-    const bool streamed = OrientedRows::KeepsRowsWhole(orientation);
+    // Rows that stay whole go to the target as they come (an upside-down picture's
+    // from the bottom up, if the target takes that); a turned or mirrored picture
+    // is built whole first.
+    const bool streamed = OrientedRows::KeepsRowsWhole(orientation) && (orientation == 1 || !target.TopDownOnly());
     std::unique_ptr<TBitmap> bitmap;
     if (streamed) target.BeginRows(width, height);
     else if (SwapsSides(orientation)) bitmap = CreateBgrBitmap(height, width, limits);

@@ -5,8 +5,9 @@
 // picture that is only to become text never needs its 24-bit bitmap.
 //
 // A picture arrives one of two ways, once:
-// - row by row: BeginRows, then every row once through PutRow (in any order),
-//   then EndRows; used where the file gives rows in their final place;
+// - row by row: BeginRows, then every row once through PutRow (in any order,
+//   unless TopDownOnly), then EndRows; used where the file gives rows in their
+//   final place;
 // - whole, through TakeBitmap: a bitmap of any format (a BMP, a GIF frame, an
 //   interlaced or turned picture, whose rows are final only at the end).
 
@@ -40,6 +41,10 @@ public:
 
     // After the last row.
     virtual void EndRows() {}
+
+    // Whether the rows must come top to bottom; a decoder that would give them
+    // in another order hands over a whole bitmap instead.
+    virtual bool TopDownOnly() const noexcept { return false; }
 };
 
 }  // namespace tessarine

@@ -1,0 +1,59 @@
+#pragma once
+// Deciding units (a dot of a glyph, or a whole cell) from their mean lumas: each
+// gets one of `levels` tones, 0 the lightest (paper) to levels - 1 the darkest
+// (full ink). With two levels that is light or dark, at the threshold.
+//
+// The threshold moves the whole tone scale: a luma L is taken as the lightness
+// L - threshold + 127.5, so a unit whose mean luma equals the threshold lies on
+// the boundary between light and dark (with two levels: dark exactly when the
+// mean is below the threshold) or in the middle of the scale, and `--threshold`
+// and Otsu's choice brighten or darken every mode. Tone v of n stands for the
+// lightness 255 (n - 1 - v) / (n - 1); a lightness takes the nearest tone, the
+// lighter one on a tie.
+//
+// Error diffusion carries what the chosen tone missed to the units not yet
+// decided, row by row in serpentine order (left to right, then right to left):
+//   Floyd-Steinberg:  7/16 ahead; 3/16 behind, 5/16 below, 1/16 ahead on the next row
+//   Atkinson:         1/8 to each of: one and two ahead; behind, below and ahead on
+//                     the next row; below on the row after (the other 2/8 are dropped)
+// Ordered dithering adds the 4 x 4 Bayer matrix's offset at the unit's place,
+// spread over the distance between two tones.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tessarine {
+
+enum class Dither { None, FloydSteinberg, Atkinson, Ordered };
+
+// "none", "floyd-steinberg", "atkinson", "ordered".
+std::optional<Dither> ParseDither(std::string_view name);
+
+class ToneQuantizer {
+public:
+    // `columns` units a row (>= 1), `levels` tones (2 to 256), `threshold` the
+    // luma level 0 to 256 (DarkBoundary's level).
+    ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold);
+
+    // The next row of units, top to bottom: `lumas` their mean lumas (0 to 255),
+    // `tones` receives their tones. Never throws.
+    void Quantize(const double* lumas, std::uint8_t* tones) noexcept;
+
+private:
+    int toneOf(double lightness) const noexcept;
+    double lightnessOf(int tone) const noexcept;
+    void diffuse(std::int64_t x, int direction, double error) noexcept;
+
+    std::int64_t columns_;
+    int levels_;
+    Dither method_;
+    double offset_;                  // added to every luma: 127.5 - threshold
+    std::int64_t row_ = 0;
+    // Errors carried into this row and the next two, with two units of margin on
+    // each side so that no kernel needs a bounds test.
+    std::vector<double> carried_[3];
+};
+
+}  // namespace tessarine

@@ -1,0 +1,132 @@
+#pragma once
+// Text art from units finer or richer than the window's two strings: dots of a
+// glyph set decided one by one, a ramp of characters by tone, and dithering.
+//
+// A unit is a dot of a glyph (the steps are then a dot's size) or a whole cell
+// (strings and ramps). Two ways to decide them:
+// - the window's majority rule (no dithering, two tones): a unit is dark when
+//   more than half of its pixels are dark, counted on the picture reduced to two
+//   colours (GenerateUnitsFromTwoColors), so dots follow exactly what cells do;
+// - mean lumas (dithering, ramps of more than two characters): each unit's mean
+//   luma, summed from the picture's rows as they arrive (LumaUnitRows), goes
+//   through the ToneQuantizer.
+// Either way each unit row is turned into text at once (UnitRowWriter).
+
+#include "glyph_set.h"
+#include "generator.h"
+#include "output_text.h"
+#include "tone_quantizer.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/picture/row_target.h"
+#include "conversion/picture/tcolor.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessarine {
+
+struct ArtStyle {
+    GlyphSet glyphs = GlyphSet::Strings;
+    // --ramp: one text a character, lightest first (two or more); empty for the
+    // two strings or a glyph set.
+    std::vector<std::string> ramp;
+    Dither dither = Dither::None;
+    // The bytes of each glyph by dot pattern (2^dots entries) in the output's
+    // code page; empty for UTF-8.
+    std::vector<std::string> glyphTexts;
+
+    // Whether the units are decided by their mean lumas rather than by the
+    // majority rule.
+    bool UsesMeanLumas() const noexcept { return dither != Dither::None || ramp.size() > 2; }
+    int Tones() const noexcept { return ramp.empty() ? 2 : static_cast<int>(ramp.size()); }
+};
+
+// The glyphs of `set` by dot pattern, as UTF-8.
+std::vector<std::string> Utf8Glyphs(GlyphSet set);
+
+// The units of one run: `columns` x `rows` units of stepX x stepY pixels from
+// the top-left corner, a whole number of characters across and down (the
+// remainder of the picture, as with the window's cells, read by none).
+struct UnitGrid {
+    std::int32_t stepX = 1;
+    std::int32_t stepY = 1;
+    std::int64_t columns = 0;   // <= 0: every line is empty
+    std::int64_t rows = 0;      // <= 0: no line
+};
+
+// The grid for a width x height picture, with Generate's failures in Generate's
+// order: a step text that is no integer, then "Division by zero" for a vertical
+// step of 0 and, when there is a row, for a horizontal step of 0.
+UnitGrid UnitGridFor(std::int32_t width, std::int32_t height, const GenerateSettings& settings, const ArtStyle& style);
+
+// Rows of unit tones (0 the lightest) into lines of text.
+class UnitRowWriter {
+public:
+    UnitRowWriter(const GenerateSettings& settings, const ArtStyle& style, std::int64_t columns, std::int64_t rows,
+                  LineSink& output);
+
+    // The next unit row, top to bottom; a line goes out once a character row is complete.
+    void Put(const std::uint8_t* tones);
+
+private:
+    void flushGlyphs();
+
+    ArtStyle style_;
+    std::vector<std::string> texts_;   // by tone (strings, ramp) or by dot pattern (glyphs)
+    DotLayout dots_;
+    std::int64_t columns_;
+    LineSink& output_;
+    bool invert_;
+    int tones_;
+    std::vector<std::uint32_t> patterns_;   // the character row being built (glyphs)
+    int dotRow_ = 0;
+    std::string line_;
+};
+
+// The majority rule on a picture in the state ReduceToTwoColors leaves it in.
+void GenerateUnitsFromTwoColors(TBitmap& reduced, const GenerateSettings& settings, const ArtStyle& style,
+                                LineSink& output);
+
+// The mean-luma way as a row target: the lines are made as the rows come (top
+// to bottom), and a whole bitmap is read through its pixel reads. A failure on
+// the way (a bad step, memory) is thrown by BeginRows, TakeBitmap or EndRows.
+class LumaUnitRows final : public RowTarget {
+public:
+    // The settings for a width x height picture (the sizes may depend on it).
+    using SettingsFor = std::function<GenerateSettings(std::int32_t width, std::int32_t height)>;
+
+    LumaUnitRows(SettingsFor settings, const ArtStyle& style, DarkBoundary threshold, LineSink& output);
+    LumaUnitRows(const GenerateSettings& settings, const ArtStyle& style, DarkBoundary threshold, LineSink& output);
+
+    // The lines of a whole bitmap, through its pixel reads; the bitmap stays the caller's.
+    void ReadBitmap(const TBitmap& bitmap);
+
+    void TakeBitmap(std::unique_ptr<TBitmap> bitmap) override { ReadBitmap(*bitmap); }
+    void BeginRows(std::int32_t width, std::int32_t height) override;
+    void PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept override;
+    void EndRows() override;
+    bool TopDownOnly() const noexcept override { return true; }
+
+private:
+    void start(std::int32_t width, std::int32_t height);
+    template <typename Luma>
+    void addRow(std::int32_t y, Luma luma);
+
+    SettingsFor settingsFor_;
+    ArtStyle style_;
+    DarkBoundary threshold_;
+    LineSink& output_;
+    UnitGrid grid_;
+    std::unique_ptr<UnitRowWriter> writer_;
+    std::unique_ptr<ToneQuantizer> quantizer_;
+    std::vector<std::uint64_t> sums_;   // the unit row being summed, 1000 x luma
+    std::vector<double> means_;
+    std::vector<std::uint8_t> tones_;
+    std::exception_ptr failure_;
+};
+
+}  // namespace tessarine

@@ -1,0 +1,154 @@
+// Deciding units from their mean lumas: the tone of a ramp at each boundary,
+// two tones at the threshold, and each dithering method on a small picture
+// whose result was worked out by hand (the arithmetic is in the comments).
+
+#include "conversion/text_art/tone_quantizer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessarine {
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+using Tones = std::vector<std::vector<int>>;
+
+Tones quantize(const Rows& lumas, int levels, Dither method, int threshold) {
+    ToneQuantizer quantizer(static_cast<std::int64_t>(lumas.front().size()), levels, method, threshold);
+    Tones out;
+    for (const auto& row : lumas) {
+        std::vector<std::uint8_t> tones(row.size(), 99);
+        quantizer.Quantize(row.data(), tones.data());
+        out.emplace_back(tones.begin(), tones.end());
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Without dithering: the nearest tone, the lighter on a tie.
+
+struct LevelCase {
+    const char* name;
+    int levels;
+    int threshold;
+    double luma;
+    int tone;
+};
+
+class ToneLevels : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(ToneLevels, TakeTheNearestTone) {
+    const LevelCase& c = GetParam();
+    EXPECT_EQ(quantize({{c.luma}}, c.levels, Dither::None, c.threshold), Tones{{c.tone}});
+}
+
+// Four tones stand for lightness 255, 170, 85 and 0; at threshold 128 a luma L
+// is the lightness L - 0.5, so the boundaries 212.5, 127.5 and 42.5 fall at the
+// lumas 213, 128 and 43. Two tones: dark exactly below the threshold.
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, ToneLevels,
+    ::testing::Values(LevelCase{"four_black", 4, 128, 0.0, 3}, LevelCase{"four_below_43", 4, 128, 42.999, 3},
+                      LevelCase{"four_at_43", 4, 128, 43.0, 2}, LevelCase{"four_below_128", 4, 128, 127.999, 2},
+                      LevelCase{"four_at_128", 4, 128, 128.0, 1}, LevelCase{"four_below_213", 4, 128, 212.999, 1},
+                      LevelCase{"four_at_213", 4, 128, 213.0, 0}, LevelCase{"four_white", 4, 128, 255.0, 0},
+                      // Threshold 200 moves every boundary by 72 lumas.
+                      LevelCase{"four_threshold_200_below", 4, 200, 199.999, 2},
+                      LevelCase{"four_threshold_200_at", 4, 200, 200.0, 1},
+                      LevelCase{"four_threshold_200_white", 4, 200, 255.0, 1},
+                      // Ten tones: lightness 255 (9 - v) / 9, halfway points 14.17 apart.
+                      LevelCase{"ten_below_first_boundary", 10, 128, 255.0 - 14.1666 + 0.5, 0},
+                      LevelCase{"ten_past_first_boundary", 10, 128, 255.0 - 14.1667 + 0.5 - 0.001, 1},
+                      LevelCase{"ten_middle_of_tone_4", 10, 128, 255.0 * 5 / 9 + 0.5, 4},
+                      LevelCase{"two_below", 2, 128, 127.999, 1}, LevelCase{"two_at", 2, 128, 128.0, 0},
+                      LevelCase{"two_threshold_0_black", 2, 0, 0.0, 0}, LevelCase{"two_threshold_256_white", 2, 256, 255.0, 1},
+                      LevelCase{"two_threshold_77_below", 2, 77, 76.9999, 1}, LevelCase{"two_threshold_77_at", 2, 77, 77.0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Each method on a small picture of units.
+
+struct DitherCase {
+    const char* name;
+    Dither method;
+    int levels;
+    int threshold;
+    Rows lumas;
+    Tones tones;
+};
+
+class Dithering : public ::testing::TestWithParam<DitherCase> {};
+
+TEST_P(Dithering, GivesTheToneWorkedOutByHand) {
+    const DitherCase& c = GetParam();
+    EXPECT_EQ(quantize(c.lumas, c.levels, c.method, c.threshold), c.tones);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, Dithering,
+    ::testing::Values(
+        // Threshold 128: lightness L - 0.5. Row 0 left to right:
+        //   95.5 -> dark, error 95.5: 41.78 ahead, 29.84 below, 5.97 below ahead.
+        //   159.5 + 41.78 = 201.28 -> light, error -53.72: -23.50 ahead, -10.07 below
+        //   behind, -16.79 below, -3.36 below ahead.
+        //   95.5 - 23.50 = 72.00 -> dark, error 72.00: 13.50 below behind, 22.50 below.
+        // Row 1 right to left, carrying 19.77, 2.68, 19.14:
+        //   95.5 + 19.14 = 114.64 -> dark, error 114.64: 50.16 ahead (the middle).
+        //   127.5 + 2.68 + 50.16 = 180.34 -> light, error -74.66: -32.66 ahead.
+        //   127.5 + 19.77 - 32.66 = 114.61 -> dark.
+        // Left to right on row 1 would give light, dark, light instead.
+        DitherCase{"floyd_steinberg_serpentine", Dither::FloydSteinberg, 2, 128,
+                   Rows{{96, 160, 96}, {128, 128, 96}}, Tones{{1, 0, 1}, {1, 0, 1}}},
+        // One row: 49.5 dark (error 49.5, 21.66 ahead); 71.16 dark (error 71.16,
+        // 31.13 ahead); 80.63 dark; ... only 7/16 goes on along a row, so the
+        // lightness settles at 49.5 x 16 / 9 = 88, short of 127.5: all dark.
+        // At 80 it would settle at 142: a light unit by the fourth (79.5, 114.28,
+        // 129.5 light).
+        DitherCase{"floyd_steinberg_one_row", Dither::FloydSteinberg, 2, 128,
+                   Rows{{50, 50, 50, 50, 50, 50}}, Tones{{1, 1, 1, 1, 1, 1}}},
+        DitherCase{"floyd_steinberg_one_row_lighter", Dither::FloydSteinberg, 2, 128,
+                   Rows{{80, 80, 80, 80}}, Tones{{1, 1, 0, 1}}},
+        DitherCase{"floyd_steinberg_black_and_white_stay", Dither::FloydSteinberg, 2, 128,
+                   Rows{{0, 255, 0}, {255, 0, 255}}, Tones{{1, 0, 1}, {0, 1, 0}}},
+        // Row 0: 99.5 dark (eighths of 12.44 to two ahead, three below, one two
+        // below); 99.5 + 12.44 = 111.94 dark (eighths 13.99); 99.5 + 12.44 + 13.99 =
+        // 125.93 dark (eighths 15.74). Row 1 right to left, carrying 26.43, 42.17,
+        // 29.73: 129.23 light (eighths -15.72); 99.5 + 42.17 - 15.72 = 125.95 dark
+        // (eighths 15.74); 99.5 + 26.43 - 15.72 + 15.74 = 125.95 dark.
+        DitherCase{"atkinson_serpentine", Dither::Atkinson, 2, 128,
+                   Rows{{100, 100, 100}, {100, 100, 100}}, Tones{{1, 1, 1}, {1, 1, 0}}},
+        // Atkinson passes on only 6/8: 200 -> 199.5 light, error -55.5 gives
+        // -6.94 to each of the next two; 199.5 - 6.94 = 192.56 light (error -62.44,
+        // -7.8 on); 199.5 - 6.94 - 7.8 = 184.76 light: mid-light greys stay white.
+        DitherCase{"atkinson_loses_a_quarter", Dither::Atkinson, 2, 128, Rows{{200, 200, 200}}, Tones{{0, 0, 0}}},
+        // Lightness 127.5 everywhere: dark where the Bayer entry is below 8.
+        DitherCase{"ordered_half_tone", Dither::Ordered, 2, 128,
+                   Rows{{128, 128, 128, 128}, {128, 128, 128, 128}, {128, 128, 128, 128}, {128, 128, 128, 128}},
+                   Tones{{1, 0, 1, 0}, {0, 1, 0, 1}, {1, 0, 1, 0}, {0, 1, 0, 1}}},
+        // Lightness 191.5: dark where 191.5 + 255 ((b + 0.5) / 16 - 0.5) < 127.5,
+        // that is b below 3.98: the entries 0, 1, 2 and 3.
+        DitherCase{"ordered_quarter_tone", Dither::Ordered, 2, 128,
+                   Rows{{192, 192, 192, 192}, {192, 192, 192, 192}, {192, 192, 192, 192}, {192, 192, 192, 192}},
+                   Tones{{1, 0, 1, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}}},
+        // Four tones 85 apart: 100.5 lies 0.18 of the way from 85 to 170, so
+        // tone 1 (170) where (b + 0.5) / 16 - 0.5 >= 0.5 - 0.18, b from 13 on.
+        DitherCase{"ordered_four_tones", Dither::Ordered, 4, 128, Rows{{101, 101, 101, 101}, {101, 101, 101, 101}},
+                   Tones{{2, 2, 2, 2}, {2, 2, 1, 2}}},
+        // Four tones with error diffusion: 127.5 -> nearest 85 or 170 (tie:
+        // lighter 170, tone 1), error -42.5, -18.59 ahead: 108.91 -> 85 (tone 2),
+        // error 23.91, 10.46 ahead: 137.96 -> 170 (tone 1).
+        DitherCase{"floyd_steinberg_four_tones", Dither::FloydSteinberg, 4, 128, Rows{{128, 128, 128}}, Tones{{1, 2, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DitherNames, ParseEachAndNothingElse) {
+    EXPECT_EQ(ParseDither("none"), Dither::None);
+    EXPECT_EQ(ParseDither("floyd-steinberg"), Dither::FloydSteinberg);
+    EXPECT_EQ(ParseDither("atkinson"), Dither::Atkinson);
+    EXPECT_EQ(ParseDither("ordered"), Dither::Ordered);
+    EXPECT_EQ(ParseDither("fs"), std::nullopt);
+    EXPECT_EQ(ParseDither(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tessarine

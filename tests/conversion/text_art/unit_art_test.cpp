@@ -1,0 +1,253 @@
+// Text from units: dots by the majority rule on the two-colour picture, mean
+// lumas summed as rows arrive or read from a whole bitmap (the same lines either
+// way), ramps chosen at their boundaries, and the grid's failures as Generate's.
+
+#include "conversion/text_art/unit_art.h"
+#include "conversion/errors.h"
+#include "conversion/messages.h"
+#include "conversion/text_art/output_text.h"
+#include "conversion/text_art/two_color_reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessarine {
+namespace {
+
+// A 24-bit picture of greys, one number (0 to 255) a pixel; grey v has luma v exactly.
+std::unique_ptr<TBitmap> greys(const std::vector<std::vector<int>>& rows) {
+    DibLayout layout;
+    layout.bitCount = 24;
+    const auto height = static_cast<std::int32_t>(rows.size());
+    const auto width = static_cast<std::int32_t>(rows.front().size());
+    auto bitmap = TBitmap::CreateIndependent(width, height, std::move(layout));
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) std::memset(bitmap->ScanLine(y) + 3 * x, rows[y][x], 3);
+    return bitmap;
+}
+
+// '#' black, '.' white.
+std::unique_ptr<TBitmap> drawing(const std::vector<std::string>& rows) {
+    std::vector<std::vector<int>> values;
+    for (const std::string& row : rows) {
+        values.emplace_back();
+        for (const char c : row) values.back().push_back(c == '#' ? 0 : 255);
+    }
+    return greys(values);
+}
+
+GenerateSettings steps(const char* x, const char* y, bool invert = false) {
+    GenerateSettings s;
+    s.stepXText = x;
+    s.stepYText = y;
+    s.invert = invert;
+    return s;
+}
+
+ArtStyle glyphs(GlyphSet set, Dither dither = Dither::None) {
+    ArtStyle style;
+    style.glyphs = set;
+    style.dither = dither;
+    return style;
+}
+
+std::string majority(std::unique_ptr<TBitmap> bitmap, const GenerateSettings& settings, const ArtStyle& style) {
+    ReduceToTwoColors(*bitmap);
+    OutputText text("\n");
+    GenerateUnitsFromTwoColors(*bitmap, settings, style, text);
+    return text.Bytes();
+}
+
+// The mean-luma path fed row by row, as a decoder feeds it, through the
+// decoder's own buffer.
+std::string meansByRows(const TBitmap& bitmap, const GenerateSettings& settings, const ArtStyle& style, int threshold) {
+    OutputText text("\n");
+    LumaUnitRows rows(settings, style, DarkBoundary(threshold), text);
+    rows.BeginRows(bitmap.Width(), bitmap.Height());
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.Width()) * 3);
+    for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
+        std::memcpy(row.data(), bitmap.ScanLine(y), row.size());
+        rows.PutRow(y, row.data());
+    }
+    rows.EndRows();
+    return text.Bytes();
+}
+
+std::string meansOfBitmap(const TBitmap& bitmap, const GenerateSettings& settings, const ArtStyle& style, int threshold) {
+    OutputText text("\n");
+    LumaUnitRows rows(settings, style, DarkBoundary(threshold), text);
+    rows.ReadBitmap(bitmap);
+    return text.Bytes();
+}
+
+// ---------------------------------------------------------------------------
+// Dots by the majority rule.
+
+struct DotsCase {
+    const char* name;
+    std::vector<std::string> picture;
+    GenerateSettings settings;
+    GlyphSet set;
+    std::string text;
+};
+
+class MajorityDots : public ::testing::TestWithParam<DotsCase> {};
+
+TEST_P(MajorityDots, FollowTheCellRule) {
+    const DotsCase& c = GetParam();
+    EXPECT_EQ(majority(drawing(c.picture), c.settings, glyphs(c.set)), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, MajorityDots,
+    ::testing::Values(
+        DotsCase{"braille_dot_a_pixel", {"#.", ".#", "#.", "##"}, steps("1", "1"), GlyphSet::Braille, "\u28D5\n"},
+        DotsCase{"braille_two_characters", {"#..#", "....", "....", "...."}, steps("1", "1"), GlyphSet::Braille, "\u2801\u2808\n"},
+        // 2 x 2 dots: three dark pixels of four make a dot, two do not.
+        DotsCase{"braille_majority_of_a_dot",
+                 {"##.#", "#..#", "....", "....", "....", "....", "##..", "##.."},
+                 steps("2", "2"), GlyphSet::Braille, "\u2841\n"},
+        DotsCase{"braille_inverted", {"#.", ".#", "#.", "##"}, steps("1", "1", true), GlyphSet::Braille, "\u282A\n"},
+        // The remainder right of and below whole characters is read by none.
+        DotsCase{"braille_remainder_dropped", {"####", "####", "####", "####", "####"}, steps("2", "1"),
+                 GlyphSet::Braille, "\u28FF\n"},
+        DotsCase{"sextants_two_rows", {"#.", ".#", "##", "..", "..", ".."}, steps("1", "1"), GlyphSet::Sextants,
+                 "\U0001FB36\n \n"},
+        DotsCase{"quadrants", {"#.#.", ".#.#"}, steps("1", "1"), GlyphSet::Quadrants, "\u259A\u259A\n"},
+        DotsCase{"halves", {"#.", ".#"}, steps("1", "1"), GlyphSet::Halves, "\u2580\u2584\n"},
+        DotsCase{"halves_inverted", {"#.", ".#"}, steps("1", "1", true), GlyphSet::Halves, "\u2584\u2580\n"},
+        // A picture narrower than one character: an empty line per character row.
+        DotsCase{"narrower_than_a_character", {"#", "#", "#", "#"}, steps("1", "1"), GlyphSet::Braille, "\n"},
+        DotsCase{"shorter_than_a_character", {"##", "##", "##"}, steps("1", "1"), GlyphSet::Braille, ""},
+        DotsCase{"negative_horizontal_step", {"##", "##", "##", "##"}, steps("-1", "1"), GlyphSet::Braille, "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GridFailure {
+    const char* name;
+    GenerateSettings settings;
+    std::string message;
+};
+
+class UnitGridFailures : public ::testing::TestWithParam<GridFailure> {};
+
+TEST_P(UnitGridFailures, AreGeneratesOwn) {
+    const GridFailure& c = GetParam();
+    for (const bool means : {false, true}) {
+        auto bitmap = drawing({"####", "####", "####", "####"});
+        try {
+            if (means) meansOfBitmap(*bitmap, c.settings, glyphs(GlyphSet::Braille, Dither::Atkinson), 128);
+            else majority(std::move(bitmap), c.settings, glyphs(GlyphSet::Braille));
+            FAIL() << "no failure";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, UnitGridFailures,
+    ::testing::Values(GridFailure{"bad_horizontal_first", steps("a", "b"), "'a' is not a valid integer value"},
+                      GridFailure{"bad_vertical", steps("1", " 2 "), "' 2 ' is not a valid integer value"},
+                      GridFailure{"zero_vertical", steps("1", "0"), std::string(messages::kDivisionByZero)},
+                      GridFailure{"zero_horizontal", steps("0", "1"), std::string(messages::kDivisionByZero)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnitGrid, ZeroHorizontalStepWithoutARowPassesQuietly) {
+    EXPECT_EQ(majority(drawing({"##", "##"}), steps("0", "1"), glyphs(GlyphSet::Braille)), "");
+}
+
+// ---------------------------------------------------------------------------
+// Mean lumas: a ramp at its boundaries, and the same lines row by row as from
+// the whole bitmap.
+
+TEST(RampChoice, TakesTheToneAtEachBoundary) {
+    ArtStyle style;
+    style.ramp = {" ", ".", "+", "#"};
+    // Cells of one pixel; tones 255, 170, 85, 0 with boundaries at lumas 213, 128, 43.
+    const auto bitmap = greys({{255, 213, 212, 128, 127, 43, 42, 0}});
+    EXPECT_EQ(meansOfBitmap(*bitmap, steps("1", "1"), style, 128), "  ..++##\n");
+    // Threshold 64 moves them 64 lower: 149, 64, -21.
+    EXPECT_EQ(meansOfBitmap(*greys({{149, 148, 64, 63, 0}}), steps("1", "1"), style, 64), " ..++\n");
+    // Inverted, the ramp is read from its dark end.
+    EXPECT_EQ(meansOfBitmap(*bitmap, steps("1", "1", true), style, 128), "##++..  \n");
+}
+
+TEST(RampChoice, AveragesTheCellsPixels) {
+    ArtStyle style;
+    style.ramp = {" ", ".", "+", "#"};
+    // Means 127.5 (just below 128) and 128.
+    EXPECT_EQ(meansOfBitmap(*greys({{127, 128, 128, 128}}), steps("2", "1"), style, 128), "+.\n");
+}
+
+struct PathCase {
+    const char* name;
+    ArtStyle style;
+    GenerateSettings settings;
+    int threshold;
+};
+
+class MeanPaths : public ::testing::TestWithParam<PathCase> {};
+
+// Greys with every luma, and a width and height that leave a remainder.
+std::unique_ptr<TBitmap> spread() {
+    std::vector<std::vector<int>> rows(37, std::vector<int>(29));
+    for (int y = 0; y < 37; ++y)
+        for (int x = 0; x < 29; ++x) rows[y][x] = (x * 37 + y * 11 + x * y) % 256;
+    return greys(rows);
+}
+
+TEST_P(MeanPaths, GiveTheSameLinesRowByRowAsFromTheBitmap) {
+    const PathCase& c = GetParam();
+    const auto bitmap = spread();
+    const std::string whole = meansOfBitmap(*bitmap, c.settings, c.style, c.threshold);
+    EXPECT_EQ(meansByRows(*bitmap, c.settings, c.style, c.threshold), whole);
+    EXPECT_FALSE(whole.empty());
+}
+
+ArtStyle ramp(Dither dither) {
+    ArtStyle style;
+    style.ramp = {" ", ".", ":", "-", "=", "+", "*", "#", "%", "@"};
+    style.dither = dither;
+    return style;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MeanPaths,
+    ::testing::Values(PathCase{"braille_floyd_steinberg", glyphs(GlyphSet::Braille, Dither::FloydSteinberg), steps("1", "1"), 128},
+                      PathCase{"sextants_atkinson", glyphs(GlyphSet::Sextants, Dither::Atkinson), steps("2", "1"), 90},
+                      PathCase{"quadrants_ordered", glyphs(GlyphSet::Quadrants, Dither::Ordered), steps("1", "3"), 200},
+                      PathCase{"halves_floyd_steinberg_inverted", glyphs(GlyphSet::Halves, Dither::FloydSteinberg),
+                               steps("3", "2", true), 128},
+                      PathCase{"strings_atkinson", glyphs(GlyphSet::Strings, Dither::Atkinson), steps("2", "2"), 128},
+                      PathCase{"ramp", ramp(Dither::None), steps("4", "3"), 128},
+                      PathCase{"ramp_ordered", ramp(Dither::Ordered), steps("1", "2"), 0},
+                      PathCase{"ramp_floyd_steinberg", ramp(Dither::FloydSteinberg), steps("2", "1"), 256}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Dithered dots of the mean-luma path on a grey of luma 64: a quarter inked
+// (Floyd-Steinberg gives every fourth dot on average over a large area).
+TEST(MeanDots, DitheredGreyInksItsShareOfDots) {
+    const auto bitmap = greys(std::vector<std::vector<int>>(64, std::vector<int>(64, 191)));
+    OutputText text("\n");
+    LumaUnitRows rows(steps("1", "1"), glyphs(GlyphSet::Braille, Dither::FloydSteinberg), DarkBoundary(128), text);
+    rows.ReadBitmap(*bitmap);
+    // Count the inked dots: each braille character's offset from U+2800 has one bit a dot.
+    int inked = 0;
+    int characters = 0;
+    const std::string& bytes = text.Bytes();
+    for (std::size_t i = 0; i + 2 < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) != 0xE2) continue;
+        const unsigned offset = ((static_cast<unsigned char>(bytes[i + 1]) & 0x03u) << 6) | (static_cast<unsigned char>(bytes[i + 2]) & 0x3Fu);
+        inked += __builtin_popcount(offset);
+        ++characters;
+    }
+    EXPECT_EQ(characters, 32 * 16);
+    EXPECT_NEAR(inked / (8.0 * characters), 64.0 / 255.0, 0.02);
+}
+
+}  // namespace
+}  // namespace tessarine
