@@ -2,7 +2,8 @@
 // 24-bit picture, step by step and as a whole, against the floor of one plain
 // pass over the same 75 MB (memcpy, a read-only sum, and a luma-threshold pass of
 // the 4-bit step's shape with no colour matching); and the picture's pixels read
-// back one at a time and row by row in the layouts whose decoding differs.
+// back one at a time and row by row in the layouts whose decoding differs; the
+// same picture at 16 bits converted to 8 and 1, and a tiny one's set-up cost.
 //
 // The picture: horizontal and vertical colour gradients, a diagonal grey ramp and
 // per-pixel noise, so that every part of the colour cube a photograph visits is hit
@@ -77,6 +78,26 @@ void BM_Reduce_DeviceFrom1bit(benchmark::State& state) { runSteps(state, {pf4bit
 void BM_Reduce_AllThree(benchmark::State& state) { runSteps(state, {}, {pf4bit, pf1bit, pfDevice}); }
 void BM_Convert_8bit(benchmark::State& state) { runSteps(state, {}, {pf8bit}); }
 void BM_Convert_1bitFrom24bit(benchmark::State& state) { runSteps(state, {}, {pf1bit}); }
+// From 16 bits (the picture's colours at 5-6-5 bits), where every pixel value is matched once.
+void BM_Convert_8bitFrom16bit(benchmark::State& state) { runSteps(state, {pf16bit}, {pf8bit}); }
+void BM_Convert_1bitFrom16bit(benchmark::State& state) { runSteps(state, {pf16bit}, {pf1bit}); }
+
+// The set-up a conversion pays whatever the picture's size: a 7 x 5 corner
+// of the picture at 16 bits, into 8 bits (the halftone matcher) and into 24.
+void BM_Tiny16bit(benchmark::State& state) {
+    const auto target = static_cast<TPixelFormat>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bitmap = TBitmap::CreateIndependent(7, 5, DibLayout{});
+        const std::size_t rowBytes = (kSide * 3 + 3) / 4 * 4;
+        for (std::int32_t y = 0; y < 5; ++y)
+            std::memcpy(bitmap->ScanLine(y), picture24().data() + rowBytes * y, 7 * 3);
+        bitmap->SetPixelFormat(pf16bit);
+        state.ResumeTiming();
+        bitmap->SetPixelFormat(target);
+        benchmark::DoNotOptimize(bitmap->ScanLine(0));
+    }
+}
 // The rest of the depth menu from the same 24-bit picture.
 void BM_Convert_15bit(benchmark::State& state) { runSteps(state, {}, {pf15bit}); }
 void BM_Convert_16bit(benchmark::State& state) { runSteps(state, {}, {pf16bit}); }
@@ -180,6 +201,9 @@ BENCHMARK(BM_Reduce_DeviceFrom1bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reduce_AllThree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_8bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_1bitFrom24bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert_8bitFrom16bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert_1bitFrom16bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tiny16bit)->Arg(pf8bit)->Arg(pf24bit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Convert_15bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_16bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_32bit)->Unit(benchmark::kMillisecond);

@@ -38,12 +38,8 @@ inline void ExerciseLoadedPicture(TPicture& picture, std::uint8_t choice) {
     (void)canvas.Pixels(0, 0);
     (void)canvas.Pixels(w - 1, h - 1);
     (void)canvas.Pixels(w, 0);
-    // pf8bit sets up its halftone matcher at a fixed cost of a tenth of a second,
-    // a hundred times that under the sanitizers, so only tiny pictures take it here.
-    auto depth = static_cast<TPixelFormat>(choice % 9);
-    if (depth == pf8bit && std::int64_t{w} * h > 256) depth = pf24bit;
     try {
-        picture.Bitmap().SetPixelFormat(depth);
+        picture.Bitmap().SetPixelFormat(static_cast<TPixelFormat>(choice % 9));
     } catch (const Error&) {
     }
     CountingSink sink;

@@ -147,13 +147,22 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
         return;
     }
     case SourceKind::Fields16: {
-        std::vector<std::uint8_t> map(65536);
-        for (std::uint32_t v = 0; v < 65536; ++v) {
+        // A value is matched when a pixel first holds it: the first match of a
+        // colour can cost the 256-colour matcher microseconds, so matching all
+        // 65536 up front would outweigh a small picture's whole conversion.
+        constexpr std::uint16_t kUnmatched = 0x100;
+        std::vector<std::uint16_t> map(65536, kUnmatched);
+        const auto matchValue = [&](std::uint32_t v) {
             const TColor c = decoder.fieldColor(v);
             map[v] = match(RedOf(c), GreenOf(c), BlueOf(c));
-        }
-        writeIndexRows(source, target, targetBits, 0, height,
-                       [&](const std::uint8_t* in, std::int32_t x) { return map[Load16(in + 2 * x)]; });
+            return static_cast<std::uint8_t>(map[v]);
+        };
+        writeIndexRows(source, target, targetBits, 0, height, [&](const std::uint8_t* in, std::int32_t x) {
+            const std::uint32_t v = Load16(in + 2 * x);
+            const std::uint16_t index = map[v];
+            if (index == kUnmatched) [[unlikely]] return matchValue(v);
+            return static_cast<std::uint8_t>(index);
+        });
         return;
     }
     case SourceKind::Rgb24:

@@ -15,7 +15,8 @@ namespace tessarine::detail {
 // pixel's colour. `indexMap`, when given, replaces `match` for the entries of
 // a palettized or monochrome source (the monochrome copy of a 1-bit bitmap
 // goes by its table's order, not by colour). Palettized sources and 16-bit
-// ones go through a map from pixel value to index made once per conversion.
+// ones go through a map from pixel value to index made once per conversion
+// (for a 16-bit source, filled as the pixels meet its values).
 void CopyToIndices(const TBitmap& source, const PixelBlock& target, int targetBits, SideMatcher& match,
                    const std::array<std::uint8_t, 256>* indexMap = nullptr);
 void CopyToIndices(const TBitmap& source, const PixelBlock& target, int targetBits, TableMatcher& match);
