@@ -1,5 +1,5 @@
 # bash completion for tessarine-cli                        -*- shell-script -*-
-# Options, depth values and picture files; installed as
+# Options, depth values, glyph sets, dither methods and picture files; installed as
 # /usr/share/bash-completion/completions/tessarine-cli.
 
 _tessarine_cli()
@@ -19,11 +19,19 @@ _tessarine_cli()
             COMPREPLY=($(compgen -W 'auto' -- "$cur"))
             return
             ;;
+        --glyphs)
+            COMPREPLY=($(compgen -W 'braille sextants quadrants halves strings' -- "$cur"))
+            return
+            ;;
+        --dither)
+            COMPREPLY=($(compgen -W 'none floyd-steinberg atkinson ordered' -- "$cur"))
+            return
+            ;;
         -o | --output | --ppm)
             _filedir
             return
             ;;
-        -x | --step-x | -y | --step-y | -f | --fg | -b | --bg | --columns | --rows | -h | --help | --version)
+        -x | --step-x | -y | --step-y | -f | --fg | -b | --bg | --columns | --rows | --ramp | -h | --help | --version)
             return
             ;;
     esac
@@ -34,7 +42,7 @@ _tessarine_cli()
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
             -x | --step-x | -y | --step-y | -f | --fg | -b | --bg | -d | --depth | -o | --output | --ppm | \
-                --columns | --rows | --threshold)
+                --columns | --rows | --threshold | --glyphs | --ramp | --dither)
                 ((i++))
                 ;;
             --)
@@ -46,7 +54,8 @@ _tessarine_cli()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-x --step-x -y --step-y -f --fg -b --bg -d --depth
-            --columns --rows --threshold --invert -o --output --ppm --lf --no-text
+            --columns --rows --threshold --invert --glyphs --ramp --dither
+            -o --output --ppm --lf --no-text
             -h --help --version -' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

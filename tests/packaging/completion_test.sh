@@ -54,12 +54,18 @@ done <<'TABLE'
 --columns |--c
 --invert |--inv
 --lf |--l
-- --bg --columns --depth --fg --help --invert --lf --no-text --output --ppm --rows --step-x --step-y --threshold --version -b -d -f -h -o -x -y |-
+- --bg --columns --depth --dither --fg --glyphs --help --invert --lf --no-text --output --ppm --ramp --rows --step-x --step-y --threshold --version -b -d -f -h -o -x -y |-
 1 15 16 24 32 4 8 device |--depth ''
 1 15 16 |-d 1
 device |--depth = d
 auto |--threshold ''
 auto |--threshold = ''
+braille halves quadrants sextants strings |--glyphs ''
+braille |--glyphs b
+atkinson floyd-steinberg none ordered |--dither ''
+floyd-steinberg |--dither = f
+|--ramp ''
+-x.png a.png b.JPG c.bmp d.webp e.gif f.jpeg g.ico h.emf i.wmf sub |--glyphs halves --dither ordered ''
 |-x ''
 |--fg ''
 |--columns 8
@@ -69,6 +75,6 @@ auto |--threshold = ''
 notes.txt |--ppm n
 -x.png |-- -
 -x.png |--lf -- -
---depth |-f -- --d
+--depth --dither |-f -- --d
 TABLE
 exit $failed
