@@ -106,6 +106,24 @@ void BM_GenerateSecondRun(benchmark::State& state) {
     SetPixelCounters(state);
 }
 
+// The same on a fitted grid of uneven cells, 4 or 5 pixels (--columns 1249 and
+// --rows 1249 on 5000 pixels): the general bit path with its boundaries walked.
+void BM_GenerateFittedSecondRun(benchmark::State& state) {
+    TPicture picture;
+    picture.Assign(FreshPicture());
+    OutputText first;
+    Generate(picture, GenerateSettings{}, first);
+    GenerateSettings fitted;
+    fitted.fittedColumns = 1249;
+    fitted.fittedRows = 1249;
+    for (auto _ : state) {
+        OutputText text;
+        Generate(picture, fitted, text);
+        benchmark::DoNotOptimize(text.Bytes().data());
+    }
+    SetPixelCounters(state);
+}
+
 // The three conversions alone, one after the other.
 void BM_Reduction(benchmark::State& state) {
     for (auto _ : state) {
@@ -147,31 +165,35 @@ void BM_DirectReduction_OneThread(benchmark::State& state) { DirectReduction(sta
 
 // Everything Generate does after the reduction: cell counts and lines, by the
 // monochrome bit path (Auto) or by the colours of each row (Colours).
-void CountAndLines(benchmark::State& state, detail::CellCounter::Path path) {
+void CountAndLines(benchmark::State& state, detail::CellCounter::Path path, std::int32_t step) {
     auto bitmap = FreshPicture();
     bitmap->SetPixelFormat(pf4bit);
     bitmap->SetPixelFormat(pf1bit);
     bitmap->SetPixelFormat(pfDevice);
-    const std::int32_t columns = kSide / 4;
-    const std::int32_t rows = kSide / 4;
+    const std::int32_t columns = kSide / step;
+    const std::int32_t rows = kSide / step;
+    const std::uint64_t threshold = std::uint64_t(step) * step / 2;
     for (auto _ : state) {
         OutputText text;
-        detail::CellCounter counter(*bitmap, 4, 4, columns, path);
+        detail::CellCounter counter(*bitmap, step, step, columns, path);
         std::vector<std::uint64_t> counts(columns);
         std::string line;
         line.reserve(columns);
         for (std::int32_t r = 0; r < rows; ++r) {
             counter.Count(r, counts.data());
             line.clear();
-            for (const std::uint64_t dark : counts) line.append(dark > 8 ? "*" : " ");
+            for (const std::uint64_t dark : counts) line.append(dark > threshold ? "*" : " ");
             text.AppendLine(line);
         }
         benchmark::DoNotOptimize(text.Bytes().data());
     }
     SetPixelCounters(state);
 }
-void BM_CountAndLines_Bits(benchmark::State& state) { CountAndLines(state, detail::CellCounter::Path::Auto); }
-void BM_CountAndLines_Colors(benchmark::State& state) { CountAndLines(state, detail::CellCounter::Path::Colors); }
+// Steps 4 and 4 take the nibble path, steps 3 and 7 the general bit path.
+void BM_CountAndLines_Bits(benchmark::State& state) { CountAndLines(state, detail::CellCounter::Path::Auto, 4); }
+void BM_CountAndLines_Colors(benchmark::State& state) { CountAndLines(state, detail::CellCounter::Path::Colors, 4); }
+void BM_CountAndLines_Bits3(benchmark::State& state) { CountAndLines(state, detail::CellCounter::Path::Auto, 3); }
+void BM_CountAndLines_Bits7(benchmark::State& state) { CountAndLines(state, detail::CellCounter::Path::Auto, 7); }
 
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReductionAndGenerate)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -179,8 +201,11 @@ BENCHMARK(BM_Reduction)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectReduction_Auto)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectReduction_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenerateSecondRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateFittedSecondRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAndLines_Bits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAndLines_Colors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountAndLines_Bits3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountAndLines_Bits7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarine

@@ -16,6 +16,7 @@
 #include "conversion/files/whole_file_writer.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
@@ -93,9 +94,13 @@ void textOfBitmap(const Options& options, TPicture& picture, const GenerateSetti
     GenerateUnitsFromTwoColors(bitmap, settings, options.style, output);
 }
 
+// The width the text fits when no size is given: standard output's terminal, or COLUMNS.
+std::optional<int> defaultColumns(const Options& options, std::FILE* out) {
+    return options.outputFile ? std::nullopt : DefaultColumns(out, std::getenv("COLUMNS"));
+}
+
 GenerateSettings settingsFor(const Options& options, const TBitmap& bitmap, std::FILE* out) {
-    return FittedUnitSettings(options, bitmap.Width(), bitmap.Height(),
-                              options.outputFile ? std::nullopt : TerminalColumns(out));
+    return FittedUnitSettings(options, bitmap.Width(), bitmap.Height(), defaultColumns(options, out));
 }
 
 void convert(const Options& options, std::FILE* out) {
@@ -115,7 +120,7 @@ void convert(const Options& options, std::FILE* out) {
         // the picture's size is.
         LumaUnitRows rows(
             [&](std::int32_t width, std::int32_t height) {
-                return FittedUnitSettings(options, width, height, options.outputFile ? std::nullopt : TerminalColumns(out));
+                return FittedUnitSettings(options, width, height, defaultColumns(options, out));
             },
             options.style, threshold, output);
         LoadPicture(options.picture, rows);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -12,8 +14,26 @@ namespace tessarine::cli {
 
 namespace {
 
+// The even step that gives at most `cells` cells across `pixels` (at least 1).
 std::int64_t stepFor(std::int64_t pixels, std::int64_t cells) {
     return std::max<std::int64_t>(1, (pixels + cells - 1) / cells);
+}
+
+// A count of cells along `pixels`: `wanted` rounded to the nearest, from 1 to the
+// pixels (one cell a pixel at most).
+std::int32_t cellCount(double wanted, std::int32_t pixels) {
+    const double rounded = std::floor(wanted + 0.5);
+    return static_cast<std::int32_t>(std::clamp(rounded, 1.0, static_cast<double>(std::max(pixels, 1))));
+}
+
+// A cell is k display columns wide and about 2 tall, so the cells of N columns
+// across `width` pixels keep the proportions with height x N x k / (2 x width)
+// rows, and M rows with 2 x width x M / (height x k) columns.
+std::int32_t rowsFor(std::int32_t columns, std::int32_t width, std::int32_t height, int k) {
+    return cellCount(double(height) * columns * k / (2.0 * width), height);
+}
+std::int32_t columnsFor(std::int32_t rows, std::int32_t width, std::int32_t height, int k) {
+    return cellCount(2.0 * width * rows / (double(height) * k), width);
 }
 
 }  // namespace
@@ -41,32 +61,67 @@ std::optional<int> TerminalColumns(std::FILE* out) {
     return size.ws_col;
 }
 
-GenerateSettings FittedSettings(const Options& options, std::int32_t width, std::int32_t height,
-                                std::optional<int> terminalColumns) {
-    GenerateSettings settings = options.settings;
-    const int cellWidth = std::max({1, DisplayWidth(settings.foreground), DisplayWidth(settings.background)});
-    std::optional<std::int64_t> columns = options.columns;
-    const bool noSizeGiven = !options.stepXGiven && !options.stepYGiven && !options.columns && !options.rows;
-    if (noSizeGiven && terminalColumns) columns = std::max(1, *terminalColumns / cellWidth);
+std::optional<int> DefaultColumns(std::FILE* out, const char* columnsVariable) {
+    if (const std::optional<int> terminal = TerminalColumns(out)) return terminal;
+    if (columnsVariable == nullptr) return std::nullopt;
+    // Digits only, as the shell sets it; anything else is not a width.
+    const char* end = columnsVariable + std::strlen(columnsVariable);
+    int columns = 0;
+    const auto [at, error] = std::from_chars(columnsVariable, end, columns);
+    if (error != std::errc() || at != end || columns < 1) return std::nullopt;
+    return columns;
+}
 
-    if (columns) {
-        const std::int64_t stepX = stepFor(width, *columns);
-        settings.stepXText = std::to_string(stepX);
-        if (!options.rows && !options.stepYGiven)
-            settings.stepYText = std::to_string(std::max<std::int64_t>(1, (2 * stepX + cellWidth / 2) / cellWidth));
+GenerateSettings FittedSettings(const Options& options, std::int32_t width, std::int32_t height,
+                                std::optional<int> defaultColumns) {
+    GenerateSettings settings = options.settings;
+    const int k = std::max({1, DisplayWidth(settings.foreground), DisplayWidth(settings.background)});
+    std::optional<std::int32_t> columns = options.columns;
+    const std::optional<std::int32_t> rows = options.rows;
+    const bool noSizeGiven = !options.stepXGiven && !options.stepYGiven && !columns && !rows;
+    if (noSizeGiven && defaultColumns) columns = std::max(1, *defaultColumns / k);
+    if (!columns && !rows) return settings;
+    // An empty picture gets no cells whatever is asked; the proportions need pixels.
+    if (width <= 0 || height <= 0) {
+        if (columns) settings.fittedColumns = 1;
+        if (rows) settings.fittedRows = 1;
+        return settings;
     }
-    if (options.rows) settings.stepYText = std::to_string(stepFor(height, *options.rows));
+
+    if (columns && rows) {
+        // The box: as many columns as asked unless the rows that keep the
+        // proportions would not fit, then as many rows as asked.
+        const std::int32_t n = std::min(*columns, width);
+        const std::int32_t m = rowsFor(n, width, height, k);
+        if (m <= *rows) {
+            settings.fittedColumns = n;
+            settings.fittedRows = m;
+        } else {
+            settings.fittedRows = std::min(*rows, height);
+            settings.fittedColumns = std::min(n, columnsFor(*settings.fittedRows, width, height, k));
+        }
+    } else if (columns) {
+        settings.fittedColumns = std::min(*columns, width);
+        if (!options.stepYGiven) settings.fittedRows = rowsFor(*settings.fittedColumns, width, height, k);
+    } else {
+        settings.fittedRows = std::min(*rows, height);
+        if (!options.stepXGiven) settings.fittedColumns = columnsFor(*settings.fittedRows, width, height, k);
+    }
     return settings;
 }
 
 GenerateSettings FittedUnitSettings(const Options& options, std::int32_t width, std::int32_t height,
                                     std::optional<int> terminalColumns) {
     const ArtStyle& style = options.style;
-    if (style.glyphs == GlyphSet::Strings && style.ramp.empty()) return FittedSettings(options, width, height, terminalColumns);
+    const bool plainStrings = style.glyphs == GlyphSet::Strings && style.ramp.empty();
+    if (plainStrings && style.dither == Dither::None) return FittedSettings(options, width, height, terminalColumns);
+    // The units are counted on even steps: at most --columns characters a line.
     GenerateSettings settings = options.settings;
     const DotLayout dots = DotsOf(style.glyphs);
     int cellWidth = 1;
     for (const std::string& c : style.ramp) cellWidth = std::max(cellWidth, DisplayWidth(c));
+    if (plainStrings)
+        cellWidth = std::max({cellWidth, DisplayWidth(settings.foreground), DisplayWidth(settings.background)});
     std::optional<std::int64_t> columns = options.columns;
     const bool noSizeGiven = !options.stepXGiven && !options.stepYGiven && !options.columns && !options.rows;
     if (noSizeGiven && terminalColumns) columns = std::max(1, *terminalColumns / cellWidth);

@@ -1,6 +1,6 @@
 #pragma once
-// --columns and --rows: the steps that fit the picture into a number of cells,
-// and the terminal's width as the default number of columns.
+// --columns and --rows: the fitted grid that puts the picture into a number of
+// cells, and the terminal's width (or COLUMNS) as the default number of columns.
 
 #include "cli/options.h"
 
@@ -18,16 +18,23 @@ int DisplayWidth(std::string_view text);
 // The width of the terminal `out` writes to, when it is one and knows its width.
 std::optional<int> TerminalColumns(std::FILE* out);
 
-// The settings Generate gets for a width x height picture. --columns N: horizontal
-// step ceil(width / N); --rows N: vertical step ceil(height / N) (at least 1 each,
-// so an empty picture still gives no lines rather than a division by zero). With
-// --columns alone the vertical step is 2 / k times the horizontal one, rounded to
-// the nearest and at least 1, k being the display width of the wider string (at
-// least 1): a terminal cell is about twice as tall as wide. `terminalColumns`
-// (standard output is a terminal) stands for --columns when no step or size
-// option is given; a cell there takes k columns, so the line fits the terminal.
+// The width the text is fitted to when no step or size option is given: the
+// terminal's, when `out` is one; otherwise `columnsVariable` (the COLUMNS
+// environment variable) when it is a whole number from 1, as on a terminal.
+std::optional<int> DefaultColumns(std::FILE* out, const char* columnsVariable);
+
+// The settings Generate gets for a width x height picture. --columns N: N fitted
+// columns (one a pixel on a narrower picture); --rows M: M fitted rows (likewise).
+// A fitted size keeps the proportions of a terminal cell, about twice as tall as
+// wide and k columns wide, k being the display width of the wider string (at
+// least 1): --columns alone gives the rows that keep them, --rows alone the
+// columns, and both together the largest such grid inside that box. -x or -y
+// keep the window's even cells in their direction. `defaultColumns` stands for
+// --columns when no step or size option is given; a cell there takes k columns,
+// so the line fits that width. Every picture with pixels gets at least one
+// fitted row and column.
 GenerateSettings FittedSettings(const Options& options, std::int32_t width, std::int32_t height,
-                                std::optional<int> terminalColumns);
+                                std::optional<int> defaultColumns);
 
 // The same for --glyphs and --ramp, whose steps are those of a unit (a dot of a
 // glyph, a cell of a ramp): --columns and --rows count characters, the steps

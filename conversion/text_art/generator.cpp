@@ -1,6 +1,7 @@
 #include "generator.h"
 
 #include "cell_counter.h"
+#include "cell_grid.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 #include "step_parser.h"
@@ -41,6 +42,29 @@ std::uint64_t leastLineBytes(std::int64_t columnCount, const std::string& foregr
     return cells * shorter;
 }
 
+// The cells along `pixels`: fitted to the count asked, or `count` cells of `step`.
+GridAxis axis(const std::optional<std::int32_t>& fitted, std::int32_t pixels, std::int32_t step, std::int64_t count) {
+    return fitted ? GridAxis::Fitted(pixels, *fitted) : GridAxis::Even(step, count);
+}
+
+// One grid row's line: for each cell the foreground string when its count is
+// above its threshold, else the background string.
+template <typename Threshold>
+void writeLine(const std::vector<std::uint64_t>& counts, Threshold threshold, const std::string& foreground,
+               const std::string& background, std::string& line) {
+    if (foreground.size() == 1 && background.size() == 1) {
+        // One byte a cell (the usual "*" and " "): written in place, no appends.
+        line.resize(counts.size());
+        char* out = line.data();
+        const char dark = foreground[0];
+        const char light = background[0];
+        for (std::size_t c = 0; c < counts.size(); ++c) out[c] = counts[c] > threshold(c) ? dark : light;
+    } else {
+        line.clear();
+        for (std::size_t c = 0; c < counts.size(); ++c) line.append(counts[c] > threshold(c) ? foreground : background);
+    }
+}
+
 }  // namespace
 
 void Generate(TPicture& picture, const GenerateSettings& settings, LineSink& output) {
@@ -54,17 +78,19 @@ void Generate(TPicture& picture, const GenerateSettings& settings, LineSink& out
 void GenerateFromTwoColors(TBitmap& bitmap, const GenerateSettings& settings, LineSink& output) {
     const std::int32_t width = bitmap.Width();
     const std::int32_t height = bitmap.Height();
-    const std::int32_t stepX = ParseStep(settings.stepXText);
-    const std::int32_t stepY = ParseStep(settings.stepYText);
+    const std::int32_t stepX = settings.fittedColumns ? 0 : ParseStep(settings.stepXText);
+    const std::int32_t stepY = settings.fittedRows ? 0 : ParseStep(settings.stepYText);
     // Inverting is the two strings trading places: the cell test stays the same.
     const std::string& foreground = settings.invert ? settings.background : settings.foreground;
     const std::string& background = settings.invert ? settings.foreground : settings.background;
 
-    const std::int64_t rowCount = countCells(height, stepY);
+    const std::int64_t rowCount =
+        settings.fittedRows ? GridAxis::Fitted(height, *settings.fittedRows).Count() : countCells(height, stepY);
     if (rowCount <= 0) return;
     // The column count is the same for every grid row; a horizontal step of 0
     // fails at the first one, before any line is appended.
-    const std::int64_t columnCount = countCells(width, stepX);
+    const std::int64_t columnCount =
+        settings.fittedColumns ? GridAxis::Fitted(width, *settings.fittedColumns).Count() : countCells(width, stepX);
     output.ExpectLines(rowCount, leastLineBytes(columnCount, foreground, background));
 
     std::string line;
@@ -73,31 +99,34 @@ void GenerateFromTwoColors(TBitmap& bitmap, const GenerateSettings& settings, Li
         return;
     }
 
-    // Both steps are positive here, so every cell lies inside the bitmap. The
-    // cells are counted from whole rows of storage, not through the canvas;
+    // Both counts are positive here, so every cell lies inside the bitmap.
+    const CellGrid grid{axis(settings.fittedColumns, width, stepX, columnCount),
+                        axis(settings.fittedRows, height, stepY, rowCount)};
+    // The cells are counted from whole rows of storage, not through the canvas;
     // the canvas that the first pixel read would make is made here instead.
     bitmap.Canvas();
-    const std::int64_t threshold = std::int64_t{stepX} * stepY / 2;
-    detail::CellCounter counter(bitmap, stepX, stepY, static_cast<std::int32_t>(columnCount));
+    detail::CellCounter counter(bitmap, grid);
     std::vector<std::uint64_t> counts(static_cast<std::size_t>(columnCount));
+    // A cell is dark when more than half of its pixels are: with even cells one
+    // threshold serves them all, uneven ones get theirs a grid row at a time.
+    const bool even = grid.columns.Uniform() && grid.rows.Uniform();
+    std::vector<std::uint64_t> thresholds(even ? 1 : static_cast<std::size_t>(columnCount),
+                                          static_cast<std::uint64_t>(grid.CellPixels(0, 0) / 2));
+    std::vector<std::uint64_t> columnWidths;
+    if (!even) {
+        columnWidths.resize(static_cast<std::size_t>(columnCount));
+        AxisWalk walk(grid.columns);
+        for (auto& w : columnWidths) w = static_cast<std::uint64_t>(walk.Next());
+    }
     line.reserve(lineReserve(columnCount, foreground, background));
-    const bool singleBytes = foreground.size() == 1 && background.size() == 1;
     for (std::int64_t r = 0; r < rowCount; ++r) {
         counter.Count(r, counts.data());
-        if (singleBytes) {
-            // One byte a cell (the usual "*" and " "): written in place, no appends.
-            line.resize(counts.size());
-            char* out = line.data();
-            const char dark = foreground[0];
-            const char light = background[0];
-            for (std::size_t c = 0; c < counts.size(); ++c)
-                out[c] = static_cast<std::int64_t>(counts[c]) > threshold ? dark : light;
-        } else {
-            line.clear();
-            for (const std::uint64_t dark : counts) {
-                line.append(static_cast<std::int64_t>(dark) > threshold ? foreground : background);
-            }
+        if (!even) {
+            const auto rowHeight = static_cast<std::uint64_t>(grid.rows.Size(r));
+            for (std::size_t c = 0; c < columnWidths.size(); ++c) thresholds[c] = columnWidths[c] * rowHeight / 2;
         }
+        if (even) writeLine(counts, [t = thresholds[0]](std::size_t) { return t; }, foreground, background, line);
+        else writeLine(counts, [&thresholds](std::size_t c) { return thresholds[c]; }, foreground, background, line);
         output.AppendLine(line);
     }
 }

@@ -5,6 +5,8 @@
 #include "output_text.h"
 #include "conversion/picture/picture.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tessarine {
@@ -18,6 +20,13 @@ struct GenerateSettings {
     // The converter's --invert (the window has no such setting): mostly dark
     // cells get the background string and the others the foreground string.
     bool invert = false;
+    // The converter's fitted sizes (the window has none): that direction is cut
+    // into this many cells (at most one a pixel) that cover the whole picture,
+    // their boundaries at floor(i x size / cells) (GridAxis::Fitted), and its
+    // step text is not read. Each cell is still dark when more than half of its
+    // own pixels are.
+    std::optional<std::int32_t> fittedColumns = std::nullopt;
+    std::optional<std::int32_t> fittedRows = std::nullopt;
 };
 
 // Throws Error at the first failure; lines of grid rows finished before it stay appended.

@@ -38,9 +38,10 @@ inline std::string Slurp(const std::string& path) {
 struct CliInput {
     std::optional<std::string> standardInput = std::nullopt;   // a file's path; default: /dev/null
     std::optional<std::string> locale = std::nullopt;          // LC_ALL for the run
+    std::optional<std::string> columns = std::nullopt;         // COLUMNS for the run; unset otherwise
     bool unprivileged = false;         // as an ordinary user (the tests may run as root)
     rlim_t sizeLimit = 0;              // a file size limit (SIGXFSZ ignored); 0: none
-    std::string stdoutPath;            // standard output opened on this file instead
+    std::string stdoutPath = {};       // standard output opened on this file instead
     bool stdoutClosedPipe = false;     // standard output a pipe whose reader has gone
 };
 
@@ -72,6 +73,9 @@ inline CliRun RunCli(const TempDir& folder, const std::vector<std::string>& args
         ::dup2(out, 1);
         ::dup2(err, 2);
         if (input.locale) ::setenv("LC_ALL", input.locale->c_str(), 1);
+        // A COLUMNS the test run inherits would fit the text to it.
+        if (input.columns) ::setenv("COLUMNS", input.columns->c_str(), 1);
+        else ::unsetenv("COLUMNS");
         if (input.sizeLimit != 0) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{input.sizeLimit, input.sizeLimit};

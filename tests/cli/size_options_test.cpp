@@ -1,4 +1,4 @@
-// --columns and --rows, and the terminal's width as the default number of columns.
+// --columns and --rows, and the terminal's width (or COLUMNS) as the default number of columns.
 
 #include "cli_runner.h"
 #include "support/bmp_writer.h"
@@ -25,11 +25,11 @@ using namespace test_support;
 
 // 10 x 20, the left half (x < 5) black: a cell is "*" when it lies mostly left of
 // the middle, so each line shows how many cells it has and where they fall.
-std::vector<std::uint8_t> leftHalfPicture() {
+std::vector<std::uint8_t> leftHalfPicture(int width = 10, int height = 20) {
     BmpSpec s;
-    s.width = 10;
-    s.height = 20;
-    s.pixels = PackRows(10, 20, 24, false, [](int x, int) { return x < 5 ? 0u : 0xFFFFFFu; });
+    s.width = width;
+    s.height = height;
+    s.pixels = PackRows(width, height, 24, false, [width](int x, int) { return 2 * x < width ? 0u : 0xFFFFFFu; });
     return BuildBmp(s);
 }
 
@@ -44,6 +44,7 @@ struct SizeCase {
     std::vector<std::string> args;
     std::string out;
     std::optional<std::string> locale = std::nullopt;
+    std::optional<std::string> columnsVariable = std::nullopt;
 };
 
 class SizeOptions : public ::testing::TestWithParam<SizeCase> {};
@@ -55,7 +56,7 @@ TEST_P(SizeOptions, SetTheSteps) {
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "--lf");
     args.push_back("half.bmp");
-    const CliRun r = RunCli(dir, args, {.locale = c.locale});
+    const CliRun r = RunCli(dir, args, {.locale = c.locale, .columns = c.columnsVariable});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.out);
 }
@@ -63,26 +64,67 @@ TEST_P(SizeOptions, SetTheSteps) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SizeOptions,
     ::testing::Values(
-        // Horizontal step ceil(10 / N); alone, the vertical step is 2 / k times it.
+        // N columns with boundaries at floor(i x 10 / N); alone, rows of cells
+        // about 2 / k times as tall as wide (M = 20 N k / 20, rounded).
         SizeCase{"columns_divide_the_width", {"--columns", "5"}, lines(5, "**   ")},               // 2 x 4
-        SizeCase{"columns_round_the_step_up", {"--columns", "3"}, lines(2, "* ")},                 // 4 x 8
+        // Cells 3, 3 and 4 wide: the middle one has 2 of its 3 columns dark.
+        SizeCase{"columns_uneven", {"--columns", "3"}, lines(3, "** ")},                           // rows 6, 7, 7
         SizeCase{"more_columns_than_pixels", {"--columns", "100"}, lines(10, "*****     ")},       // 1 x 2
         SizeCase{"wider_foreground_string", {"--columns", "5", "-f", "##"}, lines(10, "####   ")},  // k 2: 2 x 2
-        SizeCase{"wider_background_string", {"--columns", "5", "-b", "   "}, lines(20, "**         ")},  // k 3: 2 x 1
+        SizeCase{"wider_background_string", {"--columns", "5", "-b", "   "}, lines(15, "**         ")},  // k 3
         SizeCase{"empty_strings_count_as_one", {"--columns", "5", "-f", "", "-b", ""}, lines(5, "")},
         SizeCase{"chinese_character_is_two_columns", {"--columns", "5", "-f", "\xE4\xB8\xAD"},
                  lines(10, "\xE4\xB8\xAD\xE4\xB8\xAD   "), "C.UTF-8"},
         // Without a multi-byte locale the same bytes are three characters of one column.
         SizeCase{"chinese_bytes_in_the_c_locale", {"--columns", "5", "-f", "\xE4\xB8\xAD"},
-                 lines(20, "\xE4\xB8\xAD\xE4\xB8\xAD   "), "C"},
-        // Vertical step ceil(20 / N); the horizontal one stays as given or "4".
-        SizeCase{"rows_alone", {"--rows", "4"}, lines(4, "* ")},                                   // 4 x 5
-        SizeCase{"rows_round_the_step_up", {"--rows", "3", "-x", "5"}, lines(2, "* ")},            // 5 x 7
-        SizeCase{"one_row_a_pixel", {"--rows", "100"}, lines(20, "* ")},                           // 4 x 1
-        SizeCase{"columns_and_rows", {"--columns", "5", "--rows", "2"}, lines(2, "**   ")},        // 2 x 10
+                 lines(15, "\xE4\xB8\xAD\xE4\xB8\xAD   "), "C"},
+        // M rows; alone, the columns that keep the proportions (N = 2 x 10 M / 20).
+        SizeCase{"rows_alone", {"--rows", "4"}, lines(4, "**  ")},                                // cells 2, 3, 2, 3
+        SizeCase{"rows_with_a_horizontal_step", {"--rows", "3", "-x", "5"}, lines(3, "* ")},       // 5 x 6, 7, 7
+        SizeCase{"one_row_a_pixel", {"--rows", "100"}, lines(20, "*****     ")},                  // 1 x 1
+        // The box 5 x 2: two rows decide, and the columns keep the proportions.
+        SizeCase{"columns_and_rows", {"--columns", "5", "--rows", "2"}, lines(2, "* ")},          // 5 x 10
         SizeCase{"columns_and_a_vertical_step", {"--columns", "5", "-y", "5"}, lines(4, "**   ")},  // 2 x 5
-        // No size option and standard output not a terminal: the steps stay "4" and "4".
+        // Off a terminal COLUMNS is the width, as a terminal's is; a step or size option wins.
+        SizeCase{"columns_variable", {}, lines(5, "**   "), std::nullopt, "5"},
+        SizeCase{"columns_variable_and_a_step", {"-x", "5"}, lines(5, "* "), std::nullopt, "5"},
+        SizeCase{"columns_variable_and_columns", {"--columns", "2"}, lines(2, "* "), std::nullopt, "5"},
+        SizeCase{"columns_variable_not_a_number", {}, lines(5, "* "), std::nullopt, "wide"},
         SizeCase{"no_size_option", {}, lines(5, "* ")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// However flat or narrow the picture, a fitted size gives at least one row and
+// one column, and each line covers the whole width.
+struct ExtremeCase {
+    const char* name;
+    int width, height;
+    std::vector<std::string> args;
+    std::string out;
+};
+
+class SizeOptionsOnExtremePictures : public ::testing::TestWithParam<ExtremeCase> {};
+
+TEST_P(SizeOptionsOnExtremePictures, NeverPrintNothing) {
+    const ExtremeCase& c = GetParam();
+    TempDir dir;
+    WriteFileBytes(dir.file("p.bmp"), leftHalfPicture(c.width, c.height));
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--lf");
+    args.push_back("p.bmp");
+    const CliRun r = RunCli(dir, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SizeOptionsOnExtremePictures,
+    ::testing::Values(ExtremeCase{"flat_2000_by_12", 2000, 12, {"--columns", "80"}, lines(1, std::string(40, '*') + std::string(40, ' '))},
+                      ExtremeCase{"flat_by_rows", 2000, 12, {"--rows", "1"}, lines(1, std::string(167, '*') + std::string(166, ' '))},
+                      ExtremeCase{"tall_1_by_500", 1, 500, {"--columns", "80"}, lines(250, "*")},
+                      ExtremeCase{"tall_by_rows", 3, 500, {"--rows", "3"}, lines(3, "*")},
+                      ExtremeCase{"single_pixel", 1, 1, {"--columns", "80", "--rows", "40"}, lines(1, "*")},
+                      // 7 columns over 227 pixels: boundaries 0, 32, 64, 97, 129, 162, 194, 227.
+                      ExtremeCase{"odd_width", 227, 4, {"--columns", "7", "-y", "4"}, lines(1, "****   ")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SizeOptionsOnEmptyPicture, GiveNoLinesAndNoFailure) {
@@ -187,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OnATerminal,
     ::testing::Values(
         TerminalCase{"width_5", {}, 5, lines(5, "**   ")},
-        TerminalCase{"width_3", {}, 3, lines(2, "* ")},
+        TerminalCase{"width_3", {}, 3, lines(3, "** ")},
         // Cells of two columns: half as many fit.
         TerminalCase{"width_10_two_column_cells", {"-f", "##", "-b", ".."}, 10, lines(10, "####......")},
         TerminalCase{"horizontal_step_given", {"-x", "5"}, 5, lines(5, "* ")},
