@@ -72,12 +72,16 @@ def main():
     p.add_argument('--columns', default='80,160')
     p.add_argument('--modes', default='')
     p.add_argument('--set', action='append', default=[], help='NAME=PIC,PIC,...')
+    p.add_argument('--ours', action='append', default=[], help='more of our modes: ARGS (split at blanks)')
     a = p.parse_args()
     sys.path.insert(0, os.path.abspath(a.quality))
     import quality
 
     all_modes = modes(os.path.abspath(a.cli))
+    for extra in a.ours:
+        all_modes['ours ' + extra] = ours(os.path.abspath(a.cli), *extra.split())
     chosen = a.modes.split(',') if a.modes else list(all_modes)
+    chosen += ['ours ' + extra for extra in a.ours if a.modes]
     sets = {}
     for s in a.set:
         name, pics = s.split('=', 1)
@@ -96,7 +100,7 @@ def main():
                         cmd = all_modes[mode](png, cols)
                         r = subprocess.run(cmd, capture_output=True, env=env)
                         text = r.stdout.decode('utf-8', 'replace')
-                        if r.returncode != 0 or not text.strip():
+                        if r.returncode != 0:
                             print(f'skip {mode} {pic}: {r.stderr.decode()[:200]}', file=sys.stderr)
                             continue
                         for pol in ('dark', 'light'):
