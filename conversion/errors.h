@@ -12,6 +12,20 @@ class Error : public std::runtime_error {
 public:
     explicit Error(std::string_view message) : std::runtime_error(std::string(message)) {}
     std::string message() const { return what(); }
+
+    // A message that names a file (or a part of its name, such as the
+    // extension): `pattern` with `name` in place of its "%s". The name is kept
+    // as the file system spells it, which the narrow code page of the message
+    // may not hold, so that a front end can show it as its own file dialogs
+    // show names.
+    static Error NamingFile(std::string_view pattern, std::string_view name);
+    // The pattern and the name of such a message; both empty for any other.
+    const std::string& pattern() const noexcept { return pattern_; }
+    const std::string& fileName() const noexcept { return fileName_; }
+
+private:
+    std::string pattern_;
+    std::string fileName_;
 };
 
 class SilentCancellation : public std::exception {

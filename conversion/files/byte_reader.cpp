@@ -27,7 +27,7 @@ FileSource::FileSource(const std::string& fileName) {
     const auto fail = [&] {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
-        throw Error(messages::Format(messages::kCannotOpenFile, fileName));
+        throw Error::NamingFile(messages::kCannotOpenFile, fileName);
     };
     if (fd_ < 0) fail();
     struct stat st {};

@@ -34,7 +34,7 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 PictureKind kindOrThrow(std::string_view extension) {
     const PictureKind kind = PictureKindOf(extension);
-    if (kind == PictureKind::Unknown) throw Error(messages::Format(messages::kUnknownExtension, extension));
+    if (kind == PictureKind::Unknown) throw Error::NamingFile(messages::kUnknownExtension, extension);
     return kind;
 }
 

@@ -216,7 +216,7 @@ WholeFileWriter::~WholeFileWriter() {
 }
 
 void WholeFileWriter::cannotCreate() const {
-    throw Error(messages::Format(messages::kCannotCreateFile, shownName_));
+    throw Error::NamingFile(messages::kCannotCreateFile, shownName_);
 }
 
 void WholeFileWriter::Write(const void* data, std::size_t size) {

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void remembersFileAndType();
     void previewShowsTheSelection_data();
     void previewShowsTheSelection();
+    void previewOfNamesTheCodePageCannotHold_data();
+    void previewOfNamesTheCodePageCannotHold();
     void previewFollowsATypedName_data();
     void previewFollowsATypedName();
     void previewRect_data();
@@ -223,6 +225,29 @@ void OpenPictureDialogTest::previewShowsTheSelection() {
     ui::PictureFileDialog again(nullptr, earlier, QString());
     QCOMPARE(again.preview()->captionLabel()->text(), QStringLiteral("Picture:"));
     QVERIFY(again.preview()->frame()->image().isNull());
+}
+
+// The preview loads a file the dialog lists by the file system's name for it,
+// whatever the narrow code page can hold.
+void OpenPictureDialogTest::previewOfNamesTheCodePageCannotHold_data() {
+    QTest::addColumn<QByteArray>("codeset");
+    QTest::addColumn<QString>("name");
+    for (const char* codeset : {"ANSI_X3.4-1968", "GB2312"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, accented").arg(codeset))) << QByteArray(codeset) << "café.bmp";
+        QTest::newRow(qPrintable(QStringLiteral("%1, Chinese").arg(codeset))) << QByteArray(codeset) << "图片.bmp";
+    }
+}
+
+void OpenPictureDialogTest::previewOfNamesTheCodePageCannotHold() {
+    QFETCH(QByteArray, codeset);
+    QFETCH(QString, name);
+    ui::codepage::setCodesetOverride(codeset);
+    const QString file = dir_->filePath(name);
+    writeFile(file, bmp24(3, 2));
+    ui::PictureFileDialog dialog(nullptr, QString(), QString());
+    Q_EMIT dialog.currentChanged(file);
+    QCOMPARE(dialog.preview()->captionLabel()->text(), QStringLiteral(" (3x2)"));
+    QVERIFY(!dialog.preview()->frame()->image().isNull());
 }
 
 // Typing a name selects its file in the list without making it current in

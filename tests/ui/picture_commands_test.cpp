@@ -5,6 +5,7 @@
 #include "conversion/messages.h"
 #include "tests/support/bmp_writer.h"
 #include "ui/app/app_title.h"
+#include "ui/app/code_page.h"
 #include "ui/controls/picture_view.h"
 #include "ui/main_window/file_dialogs.h"
 #include "ui/main_window/main_form.h"
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void open();
     void openCancelChangesNothing();
     void openOfTheCheckedFormatConvertsAfterwards();
+    void openNamesTheCodePageCannotHold_data();
+    void openNamesTheCodePageCannotHold();
 
     void colorDepth_data();
     void colorDepth();
@@ -244,6 +247,46 @@ void PictureCommandsTest::open() {
     QCOMPARE(QSize(bitmap.Width(), bitmap.Height()), size);
     QCOMPARE(int(bitmap.PixelFormat()), format);
     if (loads && size == QSize(3, 2)) QCOMPARE(bitmap.Canvas().Pixels(2, 1), tessarine::kWhite);
+}
+
+// A file the dialog lists opens whatever the narrow code page can hold of its
+// name, and a message shows the name as the dialog does.
+void PictureCommandsTest::openNamesTheCodePageCannotHold_data() {
+    QTest::addColumn<QByteArray>("codeset");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("error");  // empty: opens; %1 the full path
+    for (const char* codeset : {"ANSI_X3.4-1968", "GB2312", "UTF-8"}) {
+        const auto row = [codeset](const char* what) { return qPrintable(QStringLiteral("%1, %2").arg(codeset, what)); };
+        QTest::newRow(row("accented name")) << QByteArray(codeset) << "café.bmp" << true << QString();
+        QTest::newRow(row("Chinese name")) << QByteArray(codeset) << "图片.bmp" << true << QString();
+        QTest::newRow(row("name beyond GB2312")) << QByteArray(codeset) << "Ελλάδα😀.bmp" << true << QString();
+        QTest::newRow(row("missing file")) << QByteArray(codeset) << "缺失 é.bmp" << false
+                                           << "Cannot open file %1.";
+        QTest::newRow(row("Chinese extension")) << QByteArray(codeset) << "图片.位图" << true
+                                                << "Unknown picture file extension (.位图)";
+    }
+}
+
+void PictureCommandsTest::openNamesTheCodePageCannotHold() {
+    QFETCH(QByteArray, codeset);
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    QFETCH(QString, error);
+    ui::codepage::setCodesetOverride(codeset);
+    const QString path = dir_->filePath(name);
+    if (exists) writeFile(path, whiteBmp24(3, 2));
+    ErrorRecorder errors;
+    open(path);
+    if (error.isEmpty()) {
+        QVERIFY2(errors.shown.isEmpty(), errors.shown.isEmpty() ? "" : qPrintable(errors.shown[0].second));
+        QCOMPARE(form_->picture().Bitmap().Width(), 3);
+        QVERIFY(form_->ToolButtonGO->isEnabled());
+    } else {
+        QCOMPARE(errors.shown.size(), 1);
+        QCOMPARE(errors.shown[0].second, error.contains(u"%1") ? error.arg(path) : error);
+        QVERIFY(!form_->ToolButtonGO->isEnabled());
+    }
 }
 
 void PictureCommandsTest::openCancelChangesNothing() {

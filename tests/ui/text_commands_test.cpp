@@ -261,8 +261,8 @@ void TextCommandsTest::saveInTheNarrowCodePage() {
     QCOMPARE(readAll(path(QStringLiteral("chinese.txt"))), expected);
 }
 
-// The file goes under the name exactly as chosen; the message shows the name
-// in the narrow code page, "?" for what it cannot hold.
+// The file goes under the name exactly as chosen, and the message shows the
+// name as the dialog does, also where the narrow code page cannot hold it.
 void TextCommandsTest::fileNamesAndTheCodePage_data() {
     QTest::addColumn<QByteArray>("codeset");
     QTest::addColumn<QString>("name");
@@ -270,7 +270,10 @@ void TextCommandsTest::fileNamesAndTheCodePage_data() {
     QTest::newRow("GB18030, Chinese name") << QByteArray("GB18030") << "文本.txt" << QString();
     QTest::newRow("Latin-1 cannot hold the name") << QByteArray("ISO-8859-1") << "文本.txt" << QString();
     QTest::newRow("GB18030, missing folder") << QByteArray("GB18030") << "缺/out.txt" << "缺/out.txt";
-    QTest::newRow("Latin-1, missing folder") << QByteArray("ISO-8859-1") << "缺/out.txt" << "?/out.txt";
+    QTest::newRow("Latin-1, missing folder") << QByteArray("ISO-8859-1") << "缺/out.txt" << "缺/out.txt";
+    QTest::newRow("ASCII (LANG=C), Chinese name") << QByteArray("ANSI_X3.4-1968") << "文本.txt" << QString();
+    QTest::newRow("ASCII (LANG=C), missing folder") << QByteArray("ANSI_X3.4-1968") << "café/out.txt"
+                                                    << "café/out.txt";
 }
 
 void TextCommandsTest::fileNamesAndTheCodePage() {

@@ -4,6 +4,7 @@
 #include "conversion/errors.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -21,18 +22,39 @@ ErrorPresenter& presenter() {
     return current;
 }
 
+void show(const QString& text) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    const QString caption = QCoreApplication::applicationName();
+    if (presenter()) presenter()(caption, text);
+    else showMessageBox(caption, text);
+}
+
 }  // namespace
 
 ErrorPresenter setErrorPresenter(ErrorPresenter next) {
     return std::exchange(presenter(), std::move(next));
 }
 
+QString errorBoxText(QString message) {
+    if (!message.isEmpty() && message.back() > QLatin1Char('.')) message.append(QLatin1Char('.'));
+    return message;
+}
+
+QString messageText(const tessarine::Error& error) {
+    if (error.pattern().empty()) return codepage::fromNarrow(error.what());
+    QString text = codepage::fromNarrow(error.pattern());
+    const qsizetype at = text.indexOf(QLatin1String("%s"));
+    if (at >= 0) text.replace(at, 2, QFile::decodeName(QByteArray::fromStdString(error.fileName())));
+    return text;
+}
+
 void reportError(std::string_view narrowMessage) {
-    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    const QString text = codepage::fromNarrow(tessarine::ErrorBoxText(narrowMessage));
-    const QString caption = QCoreApplication::applicationName();
-    if (presenter()) presenter()(caption, text);
-    else showMessageBox(caption, text);
+    show(codepage::fromNarrow(tessarine::ErrorBoxText(narrowMessage)));
+}
+
+void reportError(const tessarine::Error& error) {
+    if (error.pattern().empty()) reportError(error.what());
+    else show(errorBoxText(messageText(error)));
 }
 
 void reportCurrentException() noexcept {
@@ -41,7 +63,7 @@ void reportCurrentException() noexcept {
             throw;
         } catch (const tessarine::SilentCancellation&) {
         } catch (const tessarine::Error& e) {
-            reportError(e.what());
+            reportError(e);
         } catch (const std::exception& e) {
             reportError(e.what());
         } catch (...) {

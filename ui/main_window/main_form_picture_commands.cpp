@@ -4,10 +4,10 @@
 
 #include "conversion/picture/bitmap.h"
 #include "file_dialogs.h"
-#include "ui/app/code_page.h"
 #include "ui/controls/picture_view.h"
 
 #include <QAction>
+#include <QFile>
 #include <QToolButton>
 
 #include <iterator>
@@ -32,8 +32,9 @@ void TForm1::ToolButtonOpenBMPClick(QObject*) {
     const std::optional<QString> fileName = OpenPictureDialog1->execute(this);
     if (!fileName) return;
     lastPictureFileName_ = *fileName;
+    // The file the dialog listed, by the name the file system has for it.
     // A failed load throws here and leaves the picture, the checks and the buttons alone.
-    picture_.LoadFromFile(ui::codepage::toNarrow(*fileName));
+    picture_.LoadFromFile(QFile::encodeName(*fileName).toStdString());
     // An icon or a metafile becomes an empty bitmap here, which reads pfDevice.
     if (picture_.Bitmap().PixelFormat() == tessarine::pfDevice) {
         Device1->setChecked(true);

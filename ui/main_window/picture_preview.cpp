@@ -1,9 +1,9 @@
 #include "picture_preview.h"
 
 #include "conversion/picture/bitmap.h"
-#include "ui/app/code_page.h"
 #include "ui/controls/picture_view.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -161,7 +161,7 @@ void PicturePreview::showFile(const QString& fileName) {
     clear();
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
     try {
-        picture_.LoadFromFile(codepage::toNarrow(fileName));
+        picture_.LoadFromFile(QFile::encodeName(fileName).toStdString());
         showLoadedGraphic(fileName);
     } catch (...) {
         // The preview reports nothing: a file that does not load shows no picture.

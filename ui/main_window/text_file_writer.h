@@ -1,7 +1,6 @@
 #pragma once
 // Save's way to the engine's whole-file writer: the window's names are Qt
-// strings, the file system's are bytes, and the messages show the name in the
-// narrow code page.
+// strings, the file system's are bytes.
 
 #include <QString>
 
@@ -14,8 +13,8 @@ namespace ui {
 // target; links followed, devices and FIFOs written into, an existing file in
 // a folder that takes no new file written in place). Throws tessarine::Error
 // with "Cannot create file <path>" (nothing changed) or "Stream write error"
-// (the old file kept, no temporary file left); the path in the message is in
-// the narrow code page.
+// (the old file kept, no temporary file left); the first names the file (see
+// tessarine::Error::NamingFile).
 void writeWholeFile(const QString& path, std::string_view bytes);
 
 }  // namespace ui
