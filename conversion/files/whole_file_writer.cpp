@@ -185,6 +185,13 @@ void WholeFileWriter::openReplacing(const std::string& target, bool exists) {
     struct stat st {};
     if (exists && (::stat(target_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !writable(target_, st)))
         cannotCreate();
+    // A file with more than one name (hard links) must stay the one file all
+    // its names share, or the others would keep the old text: it is written in
+    // place, as careful editors write such a file.
+    if (exists && st.st_nlink > 1) {
+        openInPlace();
+        return;
+    }
 
     // Until the target's permissions are copied, only the owner may read it.
     if (!exists || !renameRefused(target_, st)) {
@@ -194,10 +201,7 @@ void WholeFileWriter::openReplacing(const std::string& target, bool exists) {
     if (fd_ < 0) {
         // A folder that takes no new file: an existing file is written in place,
         // as an ordinary save would write it.
-        temporary_.clear();
-        method_ = Method::InPlace;
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-        if (fd_ < 0) cannotCreate();
+        openInPlace();
         return;
     }
     if (exists) {
@@ -208,6 +212,13 @@ void WholeFileWriter::openReplacing(const std::string& target, bool exists) {
         }
         if (::fchmod(fd_, st.st_mode & 07777) != 0) cannotCreate();
     }
+}
+
+void WholeFileWriter::openInPlace() {
+    temporary_.clear();
+    method_ = Method::InPlace;
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) cannotCreate();
 }
 
 WholeFileWriter::~WholeFileWriter() {

@@ -13,7 +13,8 @@
 //   a FIFO) is written straight into; it is never replaced.
 // - an existing, writable file in a folder that takes no new files, or that
 //   does not let this user rename over it (another user's file in /tmp), is
-//   written in place, without the all-or-nothing guarantee.
+//   written in place, without the all-or-nothing guarantee. So is a file with
+//   more than one name (hard links), which stays the file all its names share.
 // A file that nobody may write (no write permission bit) is refused, also for
 // an administrator, whom the permission bits would not stop: renaming a new
 // file over it would go round them.
@@ -56,6 +57,7 @@ public:
 private:
     [[noreturn]] void cannotCreate() const;
     void openReplacing(const std::string& target, bool exists);
+    void openInPlace();
     void flushBuffer();
 
     std::string shownName_;

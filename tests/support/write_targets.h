@@ -56,6 +56,9 @@ enum class TargetKind {
     OthersFileInOpenFolder,      // another user's file the writer may only read, in a folder open to all
     DeviceWriteFailure,          // a link to /dev/full
     FileWriteFailure,            // a file size limit, as a full disk would stop it
+    HardLinkedFile,              // a file with a second name: written in place, both names see it
+    LinkToHardLinkedFile,        // a symbolic link to such a file
+    HardLinkedFileWriteFailure,  // ... and a write that fails part way there
 };
 
 struct WriteTargetCase {
@@ -92,6 +95,10 @@ inline std::vector<WriteTargetCase> WriteTargetCases() {
         {"another_users_file_in_a_sticky_folder", K::OthersFileInStickyFolder, O::Written, true},
         {"write_failure_on_a_device", K::DeviceWriteFailure, O::WriteError},
         {"write_failure_on_a_file", K::FileWriteFailure, O::WriteError, false, kWriteFailureLimit},
+        {"file_with_a_second_hard_link", K::HardLinkedFile, O::Written},
+        {"symbolic_link_to_a_hard_linked_file", K::LinkToHardLinkedFile, O::Written},
+        {"write_failure_on_a_hard_linked_file", K::HardLinkedFileWriteFailure, O::WriteError, false,
+         kWriteFailureLimit},
     };
     // Another user's file needs an administrator to set up: the test's own file
     // would be the writer's.
@@ -154,6 +161,16 @@ public:
             break;
         case TargetKind::DeviceWriteFailure: path_ = link("/dev/full", "full-link"); break;
         case TargetKind::FileWriteFailure: path_ = existing("out.txt", 0640); break;
+        case TargetKind::HardLinkedFile:
+        case TargetKind::HardLinkedFileWriteFailure:
+            path_ = existing("out.txt", 0640);
+            hardLink("out.txt", "other.txt");
+            break;
+        case TargetKind::LinkToHardLinkedFile:
+            existing("real.txt", 0640);
+            hardLink("real.txt", "other.txt");
+            path_ = link("real.txt", "link.txt");
+            break;
         }
     }
     ~WriteTarget() {
@@ -222,6 +239,26 @@ public:
             expectFile("open/out.txt", old, 0644);
             expectEntries("open", {"out.txt"});
             break;
+        case TargetKind::HardLinkedFile:
+            expectFile("out.txt", written, 0640);
+            expectOneFile("out.txt", "other.txt");
+            expectEntries(".", {"out.txt", "other.txt"});
+            break;
+        case TargetKind::LinkToHardLinkedFile:
+            expectLink("link.txt", "real.txt");
+            expectFile("real.txt", written, 0640);
+            expectOneFile("real.txt", "other.txt");
+            expectEntries(".", {"link.txt", "real.txt", "other.txt"});
+            break;
+        case TargetKind::HardLinkedFileWriteFailure: {
+            // Written in place, the file holds what reached it before the
+            // failure, under both names; nothing else is left behind.
+            const std::string got = ReadWholeFile(file("out.txt"));
+            if (!written.starts_with(got)) problems_.push_back("out.txt holds \"" + got + "\", not a start of the text");
+            expectOneFile("out.txt", "other.txt");
+            expectEntries(".", {"out.txt", "other.txt"});
+            break;
+        }
         }
         return problems_;
     }
@@ -243,6 +280,9 @@ private:
         const std::string path = file(name);
         std::filesystem::create_symlink(to, path);
         return path;
+    }
+    void hardLink(const std::string& existingName, const std::string& name) const {
+        std::filesystem::create_hard_link(file(existingName), file(name));
     }
     // The read end is open before the writer comes (so its open does not wait),
     // and a write end of our own keeps the reader from seeing the end of the
@@ -293,6 +333,13 @@ private:
             struct stat st {};
             if (::lstat(to.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) problems_.push_back(to + " is no longer a device");
         }
+    }
+    // Both names still name one file (the same inode).
+    void expectOneFile(const std::string& a, const std::string& b) {
+        struct stat sa {}, sb {};
+        if (::lstat(file(a).c_str(), &sa) != 0 || ::lstat(file(b).c_str(), &sb) != 0 || sa.st_ino != sb.st_ino ||
+            sa.st_dev != sb.st_dev)
+            problems_.push_back(a + " and " + b + " are no longer one file");
     }
     // The folder holds exactly these names: nothing created, no temporary file left.
     void expectEntries(const std::string& sub, std::vector<std::string> names) {
