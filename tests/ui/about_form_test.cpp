@@ -47,6 +47,8 @@ private Q_SLOTS:
     void timerStates();
     void reopeningResumesWhereItStopped();
     void firstShowingIsCentredLaterKeepsPlace();
+    void aboutBringsTheBoxBack_data();
+    void aboutBringsTheBoxBack();
     void mailLink();
 
 private:
@@ -263,6 +265,34 @@ void AboutFormTest::firstShowingIsCentredLaterKeepsPlace() {
     form_->move(10, 20);
     form_->showBox();
     QCOMPARE(form_->pos(), QPoint(10, 20));
+}
+
+// However the box was put away, About brings the same box back, in front and
+// not minimised, where it was.
+void AboutFormTest::aboutBringsTheBoxBack_data() {
+    QTest::addColumn<QString>("away");
+    QTest::newRow("minimised") << "minimise";
+    QTest::newRow("minimised, then closed") << "minimise+close";
+    QTest::newRow("closed by OK") << "button";
+    QTest::newRow("closed by its close box") << "close";
+    QTest::newRow("still open") << "";
+}
+
+void AboutFormTest::aboutBringsTheBoxBack() {
+    QFETCH(QString, away);
+    form_->showBox();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->move(30, 40);
+    if (away.startsWith(QLatin1String("minimise"))) form_->setWindowState(form_->windowState() | Qt::WindowMinimized);
+    if (away.endsWith(QLatin1String("close"))) form_->close();
+    if (away == QLatin1String("button")) QTest::mouseClick(form_->Button1, Qt::LeftButton);
+
+    form_->showBox();
+    QVERIFY(form_->isVisible());
+    QVERIFY(!form_->isMinimized());
+    QVERIFY(!(form_->windowHandle()->windowStates() & Qt::WindowMinimized));
+    QCOMPARE(form_->pos(), QPoint(30, 40));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
 
 void AboutFormTest::mailLink() {

@@ -143,6 +143,9 @@ void TForm2::showBox() {
                  area.y() + qMax(0, (area.height() - outer.height()) / 2));
         }
     }
+    // A box the user minimised comes back too: with no taskbar nothing else
+    // would bring it back.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
 }
