@@ -73,6 +73,7 @@ private Q_SLOTS:
     void previewOfNamesTheCodePageCannotHold();
     void previewFollowsATypedName_data();
     void previewFollowsATypedName();
+    void rememberedFileIsNotPreviewed();
     void previewRect_data();
     void previewRect();
     void previewButtonOpensTheWindow();
@@ -290,6 +291,39 @@ void OpenPictureDialogTest::previewFollowsATypedName() {
     }
     QTRY_COMPARE(dialog.preview()->captionLabel()->text(), caption);
     QCOMPARE(dialog.preview()->hasPicture(), caption != QLatin1String("Picture:"));
+}
+
+// The dialog opens on the remembered file without reading it: its name stands
+// in the name box and the preview stays empty until the user chooses a file,
+// also once the folder has been read.
+void OpenPictureDialogTest::rememberedFileIsNotPreviewed() {
+    writeFile(path("remembered.bmp"), bmp24(6, 2));
+    writeFile(path("other.bmp"), bmp24(3, 2));
+    const int readBefore = ui::PicturePreview::filesRead();
+    ui::PictureFileDialog dialog(nullptr, path("remembered.bmp"), QString());
+    dialog.setWindowModality(Qt::NonModal);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    QVERIFY(list);
+    QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+    QTest::qWait(100);
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QCOMPARE(edit->text(), QStringLiteral("remembered.bmp"));
+    QCOMPARE(ui::PicturePreview::filesRead(), readBefore);
+    QVERIFY(!dialog.preview()->hasPicture());
+
+    // Chosen in the list: previewed.
+    Q_EMIT dialog.currentChanged(path("other.bmp"));
+    QCOMPARE(ui::PicturePreview::filesRead(), readBefore + 1);
+    QCOMPARE(dialog.preview()->captionLabel()->text(), QStringLiteral(" (3x2)"));
+    // The remembered name typed again: previewed too.
+    dialog.activateWindow();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("remembered.bmp"));
+    QTRY_COMPARE(dialog.preview()->captionLabel()->text(), QStringLiteral(" (6x2)"));
 }
 
 void OpenPictureDialogTest::previewRect_data() {

@@ -12,7 +12,10 @@
 #include "ui_test_support.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -102,6 +105,8 @@ private Q_SLOTS:
     void colorDepthFailureKeepsTheCheck();
 
     void stretchToggleTwice();
+    void busyCursorWhileACommandWorks_data();
+    void busyCursorWhileACommandWorks();
 
     void readout_data();
     void readout();
@@ -112,7 +117,7 @@ private:
     QAction* item(const QString& name) const { return form_->findChild<QAction*>(name); }
     QStringList checkedDepthItems() const;
     void open(const QString& path);
-    void moveMouse(int x, int y);
+    void moveMouse(qreal x, qreal y);
 
     std::unique_ptr<QTemporaryDir> dir_;
     testing_ui::MainWindow form_;
@@ -149,7 +154,7 @@ void PictureCommandsTest::open(const QString& path) {
     form_->ToolButtonOpenBMP->click();
 }
 
-void PictureCommandsTest::moveMouse(int x, int y) {
+void PictureCommandsTest::moveMouse(qreal x, qreal y) {
     const QPointF at(x, y);
     QMouseEvent event(QEvent::MouseMove, at, form_->Image1->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
@@ -462,26 +467,67 @@ void PictureCommandsTest::stretchToggleTwice() {
 
 // --- colour readout ---------------------------------------------------------------
 
+// Open, a colour depth and Generate show the busy cursor while they change the
+// picture (its change notices come in the middle of the work), and take it
+// away when done, also when they fail.
+void PictureCommandsTest::busyCursorWhileACommandWorks_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("Open") << "open" << false;
+    QTest::newRow("colour depth") << "N1bit1" << false;
+    QTest::newRow("Generate") << "N4" << false;
+    QTest::newRow("Generate that fails") << "N4" << true;
+}
+
+void PictureCommandsTest::busyCursorWhileACommandWorks() {
+    QFETCH(QString, command);
+    QFETCH(bool, fails);
+    const QString path = dir_->filePath(QStringLiteral("a.bmp"));
+    writeFile(path, readoutBmp());
+    if (command != QLatin1String("open")) open(path);
+    QList<int> shapes;  // the override cursor at each change notice
+    form_->picture().SetChangeListener([&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapes.append(cursor ? int(cursor->shape()) : -1);
+    });
+    ErrorRecorder errors;
+    if (fails) form_->EditSampleW->setText(QStringLiteral("x"));
+    if (command == QLatin1String("open")) open(path);
+    else item(command)->trigger();
+    QVERIFY(!shapes.isEmpty());
+    for (int shape : shapes) QCOMPARE(shape, int(Qt::WaitCursor));
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    QCOMPARE(errors.shown.size(), fails ? 1 : 0);
+}
+
 void PictureCommandsTest::readout_data() {
     QTest::addColumn<bool>("stretch");
-    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QPointF>("at");
     QTest::addColumn<QString>("status");
     for (bool stretch : {false, true}) {
         const char* how = stretch ? "stretched" : "natural size";
-        QTest::addRow("white, %s", how) << stretch << QPoint(5, 5) << "[X,Y]:16777215";
-        QTest::addRow("black, %s", how) << stretch << QPoint(10, 10) << "[X,Y]:0";
-        QTest::addRow("red, %s", how) << stretch << QPoint(50, 50) << "[X,Y]:255";
-        QTest::addRow("last pixel, %s", how) << stretch << QPoint(99, 99) << "[X,Y]:16777215";
-        QTest::addRow("beyond the picture, %s", how) << stretch << QPoint(200, 150) << "[X,Y]:-1";
-        QTest::addRow("right edge, %s", how) << stretch << QPoint(100, 0) << "[X,Y]:-1";
-        QTest::addRow("left of it, %s", how) << stretch << QPoint(-3, 4) << "[X,Y]:-1";
-        QTest::addRow("above it, %s", how) << stretch << QPoint(4, -1) << "[X,Y]:-1";
+        // At a fractional scale factor (1.5) the pointer's position falls
+        // inside a pixel: the readout is of the pixel it falls in.
+        QTest::addRow("inside black, past its middle, %s", how) << stretch << QPointF(10.67, 10.67) << "[X,Y]:0";
+        QTest::addRow("inside black, before its middle, %s", how) << stretch << QPointF(10.33, 10.2) << "[X,Y]:0";
+        QTest::addRow("inside red, %s", how) << stretch << QPointF(50.99, 50.5) << "[X,Y]:255";
+        QTest::addRow("inside the last pixel, %s", how) << stretch << QPointF(99.67, 99.67) << "[X,Y]:16777215";
+        QTest::addRow("just left of the picture, %s", how) << stretch << QPointF(-0.33, 4) << "[X,Y]:-1";
+        QTest::addRow("just above the picture, %s", how) << stretch << QPointF(4, -0.33) << "[X,Y]:-1";
+        QTest::addRow("white, %s", how) << stretch << QPointF(5, 5) << "[X,Y]:16777215";
+        QTest::addRow("black, %s", how) << stretch << QPointF(10, 10) << "[X,Y]:0";
+        QTest::addRow("red, %s", how) << stretch << QPointF(50, 50) << "[X,Y]:255";
+        QTest::addRow("last pixel, %s", how) << stretch << QPointF(99, 99) << "[X,Y]:16777215";
+        QTest::addRow("beyond the picture, %s", how) << stretch << QPointF(200, 150) << "[X,Y]:-1";
+        QTest::addRow("right edge, %s", how) << stretch << QPointF(100, 0) << "[X,Y]:-1";
+        QTest::addRow("left of it, %s", how) << stretch << QPointF(-3, 4) << "[X,Y]:-1";
+        QTest::addRow("above it, %s", how) << stretch << QPointF(4, -1) << "[X,Y]:-1";
     }
 }
 
 void PictureCommandsTest::readout() {
     QFETCH(bool, stretch);
-    QFETCH(QPoint, at);
+    QFETCH(QPointF, at);
     QFETCH(QString, status);
     const QString path = dir_->filePath(QStringLiteral("r.bmp"));
     writeFile(path, readoutBmp());
@@ -494,9 +540,9 @@ void PictureCommandsTest::readout() {
     moveMouse(at.x(), at.y());
     QVERIFY(errors.shown.isEmpty());
     QCOMPARE(form_->statusText(), status);
-    if (stretch && at == QPoint(50, 50)) {
+    if (stretch && at == QPointF(50, 50)) {
         // Not the pixel drawn there: the stretched picture shows white at (50, 50).
-        QCOMPARE(form_->Image1->grab().toImage().pixel(at), qRgb(255, 255, 255));
+        QCOMPARE(form_->Image1->grab().toImage().pixel(at.toPoint()), qRgb(255, 255, 255));
     }
     // Leaving the pane keeps the last readout.
     QEvent leave(QEvent::Leave);

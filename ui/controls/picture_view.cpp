@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -147,8 +148,15 @@ void PictureView::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, *shown);
 }
 
+// At a fractional scale factor the position falls inside a pixel (10.67 at
+// 150 %); the readout is of the pixel it falls in, so it is cut down, never
+// rounded (rounding reads the next pixel, and -1 past the last one).
+QPoint pixelAt(const QPointF& position) {
+    return QPoint(int(std::floor(position.x())), int(std::floor(position.y())));
+}
+
 void PictureView::mouseMoveEvent(QMouseEvent* event) {
-    Q_EMIT mouseMoved(event->modifiers(), event->position().toPoint());
+    Q_EMIT mouseMoved(event->modifiers(), pixelAt(event->position()));
     QWidget::mouseMoveEvent(event);
 }
 

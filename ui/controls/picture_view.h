@@ -19,6 +19,10 @@ QImage imageOfBitmap(const tessarine::TBitmap& bitmap);
 // survive a reduction (the other pixels take the nearest source pixel).
 QImage scaleWithoutSmoothing(const QImage& source, const QSize& size, bool keepBlack);
 
+// The pixel a pointer position falls in (positions are fractional at a
+// fractional scale factor).
+QPoint pixelAt(const QPointF& position);
+
 class PictureView final : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +46,7 @@ public:
     const QImage& scaledImage(const QSize& size);
 
 Q_SIGNALS:
+    // A pointer move: the pixel the pointer is in (pixelAt()).
     void mouseMoved(Qt::KeyboardModifiers modifiers, QPoint position);
 
 protected:

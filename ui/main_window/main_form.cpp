@@ -3,6 +3,7 @@
 #include "file_dialogs.h"
 #include "main_form_design.h"
 #include "ui/about_box/about_form.h"
+#include "ui/app/busy_cursor.h"
 #include "ui/app/code_page.h"
 #include "ui/app/error_report.h"
 #include "ui/app/fonts.h"
@@ -238,6 +239,7 @@ void TForm1::FormCreate(QObject*) {
 }
 
 void TForm1::ToolButtonGOClick(QObject*) {
+    const ui::BusyCursor busy;
     ui::MemoSink sink(*Memo1);
     tessarine::Generate(picture_, generateSettings(), sink);
 }

@@ -4,6 +4,7 @@
 
 #include "conversion/picture/bitmap.h"
 #include "file_dialogs.h"
+#include "ui/app/busy_cursor.h"
 #include "ui/controls/picture_view.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@ void TForm1::ToolButtonOpenBMPClick(QObject*) {
     const std::optional<QString> fileName = OpenPictureDialog1->execute(this);
     if (!fileName) return;
     lastPictureFileName_ = *fileName;
+    const ui::BusyCursor busy;
     // The file the dialog listed, by the name the file system has for it.
     // A failed load throws here and leaves the picture, the checks and the buttons alone.
     picture_.LoadFromFile(QFile::encodeName(*fileName).toStdString());
@@ -54,6 +56,7 @@ void TForm1::N1bit1Click(QObject* sender) {
     auto* item = qobject_cast<QAction*>(sender);
     if (!item) return;
     const QString caption = item->text();
+    const ui::BusyCursor busy;
     try {
         for (const DepthItem& depth : kDepthItems)
             if (caption == QLatin1String(depth.caption)) picture_.Bitmap().SetPixelFormat(depth.format);

@@ -39,25 +39,26 @@ PictureFileDialog::PictureFileDialog(QWidget* owner, const QString& fileName, co
     preview_ = new PicturePreview(this);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
-    // The preview follows the file the dialog has current. Qt reports a file
-    // clicked or reached with the arrow keys as current, but a name typed into
-    // the name box only selects its file in the list, so the list's selection
-    // is followed too (the list and the detail view share one selection).
-    connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::previewFile);
-    if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"))) listSelection_ = list->selectionModel();
-    if (listSelection_)
-        connect(listSelection_, &QItemSelectionModel::selectionChanged, this, &PictureFileDialog::previewSelection);
     // Room for the preview without squeezing the file list.
     resize(sizeHint().expandedTo(kInitialSize));
 
+    // The remembered file is only named in the name box: Qt selects it in
+    // the list at once, but the preview opens empty, so a large picture is not
+    // read for nothing; the preview follows what the user chooses from here.
     if (!fileName.isEmpty()) {
         const QFileInfo info(fileName);
         setDirectory(info.absolutePath());
         selectFile(info.fileName());
     }
-    // Whatever the start-up selection loaded, the preview opens empty.
-    preview_->clear();
-    previewed_.clear();
+
+    // Qt reports a file clicked or reached with the arrow keys as current, but
+    // a name typed into the name box only selects its file in the list, so the
+    // list's selection is followed too (the list and the detail view share one
+    // selection).
+    connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::previewFile);
+    if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"))) listSelection_ = list->selectionModel();
+    if (listSelection_)
+        connect(listSelection_, &QItemSelectionModel::selectionChanged, this, &PictureFileDialog::previewSelection);
 }
 
 void PictureFileDialog::previewFile(const QString& fileName) {

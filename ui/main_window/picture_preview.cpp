@@ -160,6 +160,7 @@ void PicturePreview::clear() {
 void PicturePreview::showFile(const QString& fileName) {
     clear();
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
+    ++filesRead_;
     try {
         picture_.LoadFromFile(QFile::encodeName(fileName).toStdString());
         showLoadedGraphic(fileName);

@@ -66,10 +66,15 @@ public:
     // Opens the "Preview" window on the current picture (modal for the dialog).
     void openPreviewWindow();
 
+    // How many files the previews of this process have read: a preview reads
+    // only what the user chooses (the tests count on it).
+    static int filesRead() { return filesRead_; }
+
 private:
     void showLoadedGraphic(const QString& fileName);
     void updateCaption();
 
+    static inline int filesRead_ = 0;
     tessarine::TPicture picture_;
     bool loaded_ = false;
     QSize size_;
