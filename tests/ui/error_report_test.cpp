@@ -3,15 +3,21 @@
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 #include "ui/app/app_title.h"
+#include "ui/app/error_box.h"
 #include "ui/app/error_report.h"
 #include "ui/controls/picture_view.h"
 #include "ui/main_window/main_form.h"
 #include "ui_test_support.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -33,6 +39,8 @@ private Q_SLOTS:
     void errorReportIgnoresSilentCancellation();
     void errorReportReleasesMouseCapture();
     void errorBoxIsACriticalApplicationModalBox();
+    void errorBoxFitsTheScreen_data();
+    void errorBoxFitsTheScreen();
 
 private:
     testing_ui::MainWindow form_;
@@ -110,27 +118,71 @@ void ErrorReportTest::errorReportReleasesMouseCapture() {
 // The message box itself, read while it is open and then closed with OK.
 void ErrorReportTest::errorBoxIsACriticalApplicationModalBox() {
     QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
+    QImage icon;
+    QDialogButtonBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
     QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<ui::ErrorBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
+        text = box->textView()->toPlainText();
+        icon = box->iconLabel()->pixmap().toImage();
+        buttons = box->buttons()->standardButtons();
         modality = box->windowModality();
-        box->button(QMessageBox::Ok)->click();
+        box->buttons()->button(QDialogButtonBox::Ok)->click();
     });
     form_->EditSampleH->setText(QStringLiteral("0"));
     form_->N4->trigger();  // runs until the box is closed
     QCOMPARE(title, QStringLiteral("tessarine"));
     QCOMPARE(text, QStringLiteral("Division by zero."));
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    const int size = form_->style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    QCOMPARE(icon, form_->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(size, size).toImage());
+    QCOMPARE(buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
     QCOMPARE(modality, Qt::ApplicationModal);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// However long the message, the box and its OK button lie on the screen and
+// the text is all there, as it was; a long one wraps and scrolls, a short one
+// neither. Enter and Esc close it as OK does.
+void ErrorReportTest::errorBoxFitsTheScreen_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addColumn<int>("key");
+    QString words, digits, lines;
+    for (int i = 0; i < 900; ++i) words += QStringLiteral("word ");
+    QString number;
+    for (int i = 0; i < 5400; ++i) number += QChar(u'0' + i % 10);
+    for (int i = 0; i < 300; ++i) lines += QStringLiteral("line %1\n").arg(i);
+    QTest::newRow("short") << "Division by zero." << false << int(Qt::Key_Return);
+    QTest::newRow("5,400 characters of words") << QStringLiteral("'%1' is not a valid integer value.").arg(words)
+                                               << true << int(Qt::Key_Enter);
+    QTest::newRow("5,400 digits without a blank") << QStringLiteral("'%1' is not a valid integer value.").arg(number)
+                                                  << true << int(Qt::Key_Escape);
+    QTest::newRow("300 lines") << lines << true << int(Qt::Key_Return);
+    QTest::newRow("a long run of Chinese") << QString(3000, QChar(0x56FE)) << true << int(Qt::Key_Escape);
+}
+
+void ErrorReportTest::errorBoxFitsTheScreen() {
+    QFETCH(QString, text);
+    QFETCH(bool, scrolls);
+    QFETCH(int, key);
+    ui::ErrorBox box(QStringLiteral("tessarine"), text, form_.get());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QRect screen = box.screen()->availableGeometry();
+    QVERIFY2(screen.contains(box.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+        .arg(box.frameGeometry().x()).arg(box.frameGeometry().y()).arg(box.frameGeometry().width()).arg(box.frameGeometry().height())));
+    QPushButton* ok = box.buttons()->button(QDialogButtonBox::Ok);
+    QVERIFY(ok->isVisible());
+    QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    QCOMPARE(box.textView()->toPlainText(), text);
+    // Wrapped, never scrolled sideways; scrolled downwards only when too tall.
+    QVERIFY(!box.textView()->horizontalScrollBar()->isVisible());
+    QCOMPARE(box.textView()->verticalScrollBar()->isVisible(), scrolls);
+    if (!scrolls) QVERIFY(box.height() < screen.height() / 2);
+    QTest::keyClick(&box, Qt::Key(key));
+    QVERIFY(!box.isVisible());
 }
 
 QTEST_MAIN(ErrorReportTest)

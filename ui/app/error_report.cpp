@@ -1,19 +1,18 @@
 #include "error_report.h"
 
 #include "code_page.h"
+#include "error_box.h"
 #include "conversion/errors.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QWidget>
 
 namespace ui {
 namespace {
 
 void showMessageBox(const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
+    ErrorBox box(caption, text, QApplication::activeWindow());
     box.exec();
 }
 
