@@ -1,6 +1,7 @@
 #include "start_up.h"
 
 #include "app_title.h"
+#include "qt_translations.h"
 #include "resources/version.h"
 #include "resources_init.h"
 #include "ui/controls/tooltip_style.h"
@@ -24,6 +25,7 @@ Windows startUp(QApplication& app) {
     installTooltipTiming(app);
 
     Windows windows;
+    windows.qtTexts = installQtTranslations(QLocale());
     windows.form1 = std::make_unique<TForm1>();
     windows.form2 = std::make_unique<TForm2>();
     windows.form1->setAboutBox(windows.form2.get());
