@@ -117,6 +117,10 @@ void MainFormTest::initialState_data() {
     QTest::newRow("N2 checkable") << "N2" << QByteArray("checkable") << QVariant(true);
     QTest::newRow("N2 unchecked") << "N2" << QByteArray("checked") << QVariant(false);
     QTest::newRow("memo empty") << "Memo1" << QByteArray("plainText") << QVariant(QString());
+    QTest::newRow("memo's horizontal scroll bar always shown")
+        << "Memo1" << QByteArray("horizontalScrollBarPolicy") << QVariant::fromValue(Qt::ScrollBarAlwaysOn);
+    QTest::newRow("memo's vertical scroll bar always shown")
+        << "Memo1" << QByteArray("verticalScrollBarPolicy") << QVariant::fromValue(Qt::ScrollBarAlwaysOn);
     QTest::newRow("horizontal step") << "EditSampleW" << QByteArray("text") << QVariant(QStringLiteral("4"));
     QTest::newRow("vertical step") << "EditSampleH" << QByteArray("text") << QVariant(QStringLiteral("4"));
     QTest::newRow("foreground") << "EditCreatStr" << QByteArray("text") << QVariant(QStringLiteral("*"));

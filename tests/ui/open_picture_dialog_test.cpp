@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImageWriter>
 #include <QLabel>
@@ -67,6 +68,8 @@ private Q_SLOTS:
 
     void settings();
     void remembersFileAndType();
+    void fileTypes_data();
+    void fileTypes();
     void previewShowsTheSelection_data();
     void previewShowsTheSelection();
     void previewOfNamesTheCodePageCannotHold_data();
@@ -130,6 +133,64 @@ void OpenPictureDialogTest::settings() {
     for (int y = middle.top(); y <= middle.bottom(); ++y)
         for (int x = middle.left(); x <= middle.right(); ++x) colors.insert(frame.pixel(x, y));
     QVERIFY(colors.size() > 1);
+}
+
+// The type list shows the three types as designed, the third with semicolons,
+// and each lists the files of its patterns; the type chosen is the one the
+// next run starts with.
+void OpenPictureDialogTest::fileTypes_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("bitmaps") << 0 << "Bitmaps (*.bmp)" << QStringList{"a.bmp", "B.BMP"};
+    QTest::newRow("icons") << 1 << "Icons (*.ico)" << QStringList{"c.ico"};
+    QTest::newRow("all") << 2 << "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)"
+                         << QStringList{"a.bmp", "B.BMP", "c.ico", "d.jpg", "e.jpeg", "f.emf", "g.wmf"};
+}
+
+void OpenPictureDialogTest::fileTypes() {
+    QFETCH(int, index);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, listed);
+    for (const char* name : {"a.bmp", "B.BMP", "c.ico", "d.jpg", "e.jpeg", "f.emf", "g.wmf", "h.png", "i.txt"})
+        writeFile(path(name), QByteArray("x"));
+    ui::QtOpenPictureDialog open;
+    bool seen = false;
+    QStringList shownTypes, listedFiles;
+    QString selected;
+    whenModalShows<ui::PictureFileDialog>([&](ui::PictureFileDialog* dialog) {
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        for (int i = 0; i < types->count(); ++i) shownTypes.append(types->itemText(i));
+        dialog->setDirectory(dir_->path());
+        types->setCurrentIndex(index);
+        Q_EMIT types->activated(index);  // as the user's choice in the list
+        selected = dialog->selectedNameFilter();
+        auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
+        QTest::qWait(50);
+        auto* proxy = list->model();
+        for (int row = 0; row < proxy->rowCount(list->rootIndex()); ++row)
+            listedFiles.append(proxy->index(row, 0, list->rootIndex()).data().toString());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("a.bmp"));
+        static_cast<QDialog*>(dialog)->accept();
+    }, &seen);
+    QVERIFY(open.execute(nullptr).has_value());
+    QVERIFY(seen);
+    QCOMPARE(shownTypes, QStringList({"Bitmaps (*.bmp)", "Icons (*.ico)", "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)"}));
+    QCOMPARE(selected, shown);
+    listedFiles.sort(Qt::CaseInsensitive);
+    QCOMPARE(listedFiles, listed);
+
+    // The next run starts with the type chosen.
+    seen = false;
+    whenModalShows<ui::PictureFileDialog>([&](ui::PictureFileDialog* dialog) {
+        selected = dialog->selectedNameFilter();
+        dialog->reject();
+    }, &seen);
+    QVERIFY(!open.execute(nullptr).has_value());
+    QVERIFY(seen);
+    QCOMPARE(selected, shown);
 }
 
 // The first run starts with the first file type and no name; later runs with

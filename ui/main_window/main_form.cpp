@@ -124,8 +124,9 @@ void TForm1::createPanes() {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(1, 1, 273, 130);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Both scroll bars always shown, as designed, also while the text fits.
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
     Memo1->setUndoRedoEnabled(true);
     Splitter2 = new ui::Splitter(ui::Splitter::PaneSide::Below, Panel2);

@@ -4,6 +4,7 @@
 #include "picture_preview.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -19,6 +20,11 @@ QStringList openPictureNameFilters() {
             QStringLiteral("All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)")};
 }
 
+QStringList openPictureFileTypes() {
+    return {QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Icons (*.ico)"),
+            QStringLiteral("All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)")};
+}
+
 // Any typed name is returned as it stands, whether or not the file exists
 // (the load then says what is wrong with it); no suffix is added; one file.
 PictureFileDialog::PictureFileDialog(QWidget* owner, const QString& fileName, const QString& nameFilter)
@@ -31,9 +37,11 @@ PictureFileDialog::PictureFileDialog(QWidget* owner, const QString& fileName, co
     setSizeGripEnabled(true);
     setWindowModality(Qt::ApplicationModal);
 
-    const QStringList filters = openPictureNameFilters();
-    setNameFilters(filters);
-    selectNameFilter(filters.contains(nameFilter) ? nameFilter : filters.front());
+    setNameFilters(openPictureNameFilters());
+    const QStringList types = openPictureFileTypes();
+    if (auto* typeList = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < typeList->count() && i < types.size(); ++i) typeList->setItemText(i, types[i]);
+    selectNameFilter(types.contains(nameFilter) ? nameFilter : types.front());
 
     // The preview takes a column of its own on the right of the dialog's grid.
     preview_ = new PicturePreview(this);
