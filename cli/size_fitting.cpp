@@ -14,11 +14,6 @@ namespace tessarine::cli {
 
 namespace {
 
-// The even step that gives at most `cells` cells across `pixels` (at least 1).
-std::int64_t stepFor(std::int64_t pixels, std::int64_t cells) {
-    return std::max<std::int64_t>(1, (pixels + cells - 1) / cells);
-}
-
 // A count of cells along `pixels`: `wanted` rounded to the nearest, from 1 to the
 // pixels (one cell a pixel at most).
 std::int32_t cellCount(double wanted, std::int32_t pixels) {
@@ -111,39 +106,34 @@ GenerateSettings FittedSettings(const Options& options, std::int32_t width, std:
 }
 
 GenerateSettings FittedUnitSettings(const Options& options, std::int32_t width, std::int32_t height,
-                                    std::optional<int> terminalColumns) {
+                                    std::optional<int> defaultColumns) {
     const ArtStyle& style = options.style;
     const bool plainStrings = style.glyphs == GlyphSet::Strings && style.ramp.empty();
-    if (plainStrings && style.dither == Dither::None) return FittedSettings(options, width, height, terminalColumns);
-    // The units are counted on even steps: at most --columns characters a line.
-    GenerateSettings settings = options.settings;
-    const DotLayout dots = DotsOf(style.glyphs);
+    if (plainStrings) return FittedSettings(options, width, height, defaultColumns);
+
+    // Characters are fitted as cells of strings as wide as the widest character
+    // are; the unit grid then cuts each into its dots.
     int cellWidth = 1;
     for (const std::string& c : style.ramp) cellWidth = std::max(cellWidth, DisplayWidth(c));
-    if (plainStrings)
-        cellWidth = std::max({cellWidth, DisplayWidth(settings.foreground), DisplayWidth(settings.background)});
-    std::optional<std::int64_t> columns = options.columns;
-    const bool noSizeGiven = !options.stepXGiven && !options.stepYGiven && !options.columns && !options.rows;
-    if (noSizeGiven && terminalColumns) columns = std::max(1, *terminalColumns / cellWidth);
+    Options characters = options;
+    characters.settings.foreground = std::string(static_cast<std::size_t>(cellWidth), 'x');
+    characters.settings.background.clear();
+    const GenerateSettings fitted = FittedSettings(characters, width, height, defaultColumns);
+    GenerateSettings settings = options.settings;
+    settings.fittedColumns = fitted.fittedColumns;
+    settings.fittedRows = fitted.fittedRows;
+    if (settings.fittedRows || options.stepYGiven) return settings;
 
-    // A unit of stepX pixels across is 1 / dots.columns of a character k cells
-    // wide, so 2 x dots.columns / (k x dots.rows) steps tall keep it in proportion.
-    const auto proportionalY = [&](std::int64_t stepX) {
-        const std::int64_t across = 2 * std::int64_t{dots.columns} * stepX;
-        const std::int64_t down = std::int64_t{cellWidth} * dots.rows;
-        return std::to_string(std::max<std::int64_t>(1, (across + down / 2) / down));
-    };
-    if (columns) {
-        const std::int64_t stepX = stepFor(width, *columns * dots.columns);
-        settings.stepXText = std::to_string(stepX);
-        if (!options.rows && !options.stepYGiven) settings.stepYText = proportionalY(stepX);
-    } else if (!options.rows && !options.stepYGiven) {
-        std::int64_t stepX = 0;
-        const std::string& text = settings.stepXText;
-        if (std::from_chars(text.data(), text.data() + text.size(), stepX).ec == std::errc() && stepX > 0)
-            settings.stepYText = proportionalY(stepX);
-    }
-    if (options.rows) settings.stepYText = std::to_string(stepFor(height, std::int64_t{*options.rows} * dots.rows));
+    // Steps alone: a dot of stepX pixels across is 1 / dots.columns of a character
+    // k cells wide, so 2 x dots.columns / (k x dots.rows) steps tall keep the
+    // character's proportions.
+    const DotLayout dots = DotsOf(style.glyphs);
+    std::int64_t stepX = 0;
+    const std::string& text = settings.stepXText;
+    if (std::from_chars(text.data(), text.data() + text.size(), stepX).ec != std::errc() || stepX <= 0) return settings;
+    const std::int64_t across = 2 * std::int64_t{dots.columns} * stepX;
+    const std::int64_t down = std::int64_t{cellWidth} * dots.rows;
+    settings.stepYText = std::to_string(std::max<std::int64_t>(1, (across + down / 2) / down));
     return settings;
 }
 

@@ -37,10 +37,11 @@ GenerateSettings FittedSettings(const Options& options, std::int32_t width, std:
                                 std::optional<int> defaultColumns);
 
 // The same for --glyphs and --ramp, whose steps are those of a unit (a dot of a
-// glyph, a cell of a ramp): --columns and --rows count characters, the steps
-// of a unit such that a character of `style`'s dots keeps the proportions of a
-// 1 : 2 terminal cell. With neither a size nor a vertical step, the vertical
-// step follows the horizontal one in the same proportions.
+// glyph, a cell of a ramp): a fitted size counts characters (each as wide as the
+// widest ramp character, glyphs one column), the unit grid cutting each into its
+// dots. With steps alone and no -y, the vertical step keeps a character's dots
+// in the proportions of a 1 : 2 terminal cell. The two strings, dithered or
+// not, fit as FittedSettings does.
 GenerateSettings FittedUnitSettings(const Options& options, std::int32_t width, std::int32_t height,
                                     std::optional<int> terminalColumns);
 

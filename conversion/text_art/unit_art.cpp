@@ -11,11 +11,18 @@ namespace tessarine {
 
 namespace {
 
-// A count of pixels (never negative) divided by a step of `units` units of
-// `step` pixels each, truncating toward zero; in 64 bits, so it cannot overflow.
+// Characters of `units` dots `step` pixels apart along `pixels` (never
+// negative), truncating toward zero; in 64 bits, so it cannot overflow.
 std::int64_t countCharacters(std::int32_t pixels, std::int32_t step, int units) {
     if (step == 0) throw Error(messages::kDivisionByZero);
     return std::int64_t{pixels} / (std::int64_t{step} * units);
+}
+
+// The dots of `characters` characters of `units` dots cut from `pixels`, as
+// many whole characters as the pixels allow (a dot has at least one pixel).
+GridAxis fittedDots(std::int32_t pixels, std::int32_t characters, int units) {
+    const std::int64_t whole = std::min<std::int64_t>(characters, pixels / units);
+    return GridAxis::Fitted(pixels, std::max<std::int64_t>(whole, 0) * units);
 }
 
 }  // namespace
@@ -28,16 +35,24 @@ std::vector<std::string> Utf8Glyphs(GlyphSet set) {
     return texts;
 }
 
-UnitGrid UnitGridFor(std::int32_t width, std::int32_t height, const GenerateSettings& settings, const ArtStyle& style) {
+CellGrid UnitGridFor(std::int32_t width, std::int32_t height, const GenerateSettings& settings, const ArtStyle& style) {
     const DotLayout dots = DotsOf(style.glyphs);
-    UnitGrid grid;
-    grid.stepX = ParseStep(settings.stepXText);
-    grid.stepY = ParseStep(settings.stepYText);
-    const std::int64_t characterRows = countCharacters(height, grid.stepY, dots.rows);
-    if (characterRows <= 0) return grid;
-    grid.rows = characterRows * dots.rows;
-    grid.columns = countCharacters(width, grid.stepX, dots.columns);
-    if (grid.columns > 0) grid.columns *= dots.columns;
+    const std::int32_t stepX = settings.fittedColumns ? 0 : ParseStep(settings.stepXText);
+    const std::int32_t stepY = settings.fittedRows ? 0 : ParseStep(settings.stepYText);
+    CellGrid grid{GridAxis::Even(1, 0), GridAxis::Even(1, 0)};
+    if (settings.fittedRows) {
+        grid.rows = fittedDots(height, *settings.fittedRows, dots.rows);
+    } else {
+        const std::int64_t characters = countCharacters(height, stepY, dots.rows);
+        if (characters > 0) grid.rows = GridAxis::Even(stepY, characters * dots.rows);
+    }
+    if (grid.rows.Count() == 0) return grid;
+    if (settings.fittedColumns) {
+        grid.columns = fittedDots(width, *settings.fittedColumns, dots.columns);
+    } else {
+        const std::int64_t characters = countCharacters(width, stepX, dots.columns);
+        if (characters > 0) grid.columns = GridAxis::Even(stepX, characters * dots.columns);
+    }
     return grid;
 }
 
@@ -87,21 +102,27 @@ void UnitRowWriter::flushGlyphs() {
 
 void GenerateUnitsFromTwoColors(TBitmap& reduced, const GenerateSettings& settings, const ArtStyle& style,
                                 LineSink& output) {
-    const UnitGrid grid = UnitGridFor(reduced.Width(), reduced.Height(), settings, style);
-    if (grid.rows <= 0) return;
-    UnitRowWriter writer(settings, style, grid.columns, grid.rows, output);
-    std::vector<std::uint8_t> tones(static_cast<std::size_t>(std::max<std::int64_t>(grid.columns, 0)));
-    if (grid.columns <= 0) {
-        for (std::int64_t r = 0; r < grid.rows; ++r) writer.Put(tones.data());
+    const CellGrid grid = UnitGridFor(reduced.Width(), reduced.Height(), settings, style);
+    const std::int64_t rows = grid.rows.Count();
+    const std::int64_t columns = grid.columns.Count();
+    if (rows == 0) return;
+    UnitRowWriter writer(settings, style, columns, rows, output);
+    std::vector<std::uint8_t> tones(static_cast<std::size_t>(columns));
+    if (columns == 0) {
+        for (std::int64_t r = 0; r < rows; ++r) writer.Put(tones.data());
         return;
     }
     reduced.Canvas();   // as Generate: the canvas a first pixel read would make
-    detail::CellCounter counter(reduced, grid.stepX, grid.stepY, static_cast<std::int32_t>(grid.columns));
+    detail::CellCounter counter(reduced, grid);
     std::vector<std::uint64_t> counts(tones.size());
-    const std::uint64_t half = std::uint64_t(grid.stepX) * std::uint64_t(grid.stepY) / 2;
-    for (std::int64_t r = 0; r < grid.rows; ++r) {
+    std::vector<std::uint64_t> columnWidths(tones.size());
+    AxisWalk walk(grid.columns);
+    for (auto& w : columnWidths) w = static_cast<std::uint64_t>(walk.Next());
+    for (std::int64_t r = 0; r < rows; ++r) {
         counter.Count(r, counts.data());
-        for (std::size_t c = 0; c < counts.size(); ++c) tones[c] = counts[c] > half ? 1 : 0;
+        // A dot is dark when more than half of its own pixels are.
+        const auto rowHeight = static_cast<std::uint64_t>(grid.rows.Size(r));
+        for (std::size_t c = 0; c < counts.size(); ++c) tones[c] = counts[c] > columnWidths[c] * rowHeight / 2 ? 1 : 0;
         writer.Put(tones.data());
     }
 }
@@ -116,46 +137,49 @@ LumaUnitRows::LumaUnitRows(const GenerateSettings& settings, const ArtStyle& sty
 void LumaUnitRows::start(std::int32_t width, std::int32_t height) {
     const GenerateSettings settings = settingsFor_(width, height);
     grid_ = UnitGridFor(width, height, settings, style_);
-    if (grid_.rows <= 0) return;
-    writer_ = std::make_unique<UnitRowWriter>(settings, style_, grid_.columns, grid_.rows, output_);
-    const auto columns = static_cast<std::size_t>(std::max<std::int64_t>(grid_.columns, 0));
+    unitRow_ = 0;
+    if (grid_.rows.Count() == 0) return;
+    writer_ = std::make_unique<UnitRowWriter>(settings, style_, grid_.columns.Count(), grid_.rows.Count(), output_);
+    const auto columns = static_cast<std::size_t>(grid_.columns.Count());
     tones_.assign(columns, 0);
     if (columns == 0) return;
-    quantizer_ = std::make_unique<ToneQuantizer>(grid_.columns, style_.Tones(), style_.dither, threshold_.Level());
+    quantizer_ = std::make_unique<ToneQuantizer>(grid_.columns.Count(), style_.Tones(), style_.dither, threshold_.Level());
     sums_.assign(columns, 0);
     means_.assign(columns, 0.0);
+    columnWidths_.resize(columns);
+    AxisWalk walk(grid_.columns);
+    for (auto& w : columnWidths_) w = walk.Next();
 }
 
-// Adds pixel row y to the unit sums; the last pixel row of a unit row decides
-// that unit row and writes it. `luma(x)` is pixel x's 299 R + 587 G + 114 B.
+// Adds pixel row y (rows come top to bottom) to the unit sums; the last pixel
+// row of a unit row decides that unit row and writes it. `luma(x)` is pixel x's
+// 299 R + 587 G + 114 B.
 template <typename Luma>
 void LumaUnitRows::addRow(std::int32_t y, Luma luma) {
-    if (grid_.rows <= 0 || y >= grid_.rows * grid_.stepY) return;
-    const std::size_t columns = sums_.size();
-    if (columns == 0) {
-        if ((y + 1) % grid_.stepY == 0) writer_->Put(tones_.data());
-        return;
-    }
+    if (unitRow_ >= grid_.rows.Count() || y < grid_.rows.Start(unitRow_)) return;
     std::int32_t x = 0;
-    for (std::size_t c = 0; c < columns; ++c) {
+    for (std::size_t c = 0; c < sums_.size(); ++c) {
         std::uint64_t sum = 0;
-        for (const std::int32_t end = x + grid_.stepX; x < end; ++x) sum += luma(x);
+        for (const auto end = static_cast<std::int32_t>(x + columnWidths_[c]); x < end; ++x) sum += luma(x);
         sums_[c] += sum;
     }
-    if ((y + 1) % grid_.stepY != 0) return;
-    const double pixels = 1000.0 * grid_.stepX * grid_.stepY;
-    for (std::size_t c = 0; c < columns; ++c) {
-        means_[c] = static_cast<double>(sums_[c]) / pixels;
-        sums_[c] = 0;
+    if (y + 1 != grid_.rows.Start(unitRow_ + 1)) return;
+    if (!sums_.empty()) {
+        const double rowHeight = static_cast<double>(grid_.rows.Size(unitRow_));
+        for (std::size_t c = 0; c < sums_.size(); ++c) {
+            means_[c] = static_cast<double>(sums_[c]) / (1000.0 * rowHeight * static_cast<double>(columnWidths_[c]));
+            sums_[c] = 0;
+        }
+        quantizer_->Quantize(means_.data(), tones_.data());
     }
-    quantizer_->Quantize(means_.data(), tones_.data());
     writer_->Put(tones_.data());
+    ++unitRow_;
 }
 
 void LumaUnitRows::ReadBitmap(const TBitmap& bitmap) {
     start(bitmap.Width(), bitmap.Height());
     std::vector<TColor> colors(static_cast<std::size_t>(bitmap.Width()));
-    const std::int64_t last = std::min<std::int64_t>(bitmap.Height(), grid_.rows * grid_.stepY);
+    const std::int64_t last = std::min<std::int64_t>(bitmap.Height(), grid_.rows.End());
     for (std::int32_t y = 0; y < last; ++y) {
         bitmap.ReadRow(y, colors.data());
         addRow(y, [&](std::int32_t x) {

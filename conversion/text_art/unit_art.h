@@ -12,6 +12,7 @@
 //   through the ToneQuantizer.
 // Either way each unit row is turned into text at once (UnitRowWriter).
 
+#include "cell_grid.h"
 #include "glyph_set.h"
 #include "generator.h"
 #include "output_text.h"
@@ -48,20 +49,16 @@ struct ArtStyle {
 // The glyphs of `set` by dot pattern, as UTF-8.
 std::vector<std::string> Utf8Glyphs(GlyphSet set);
 
-// The units of one run: `columns` x `rows` units of stepX x stepY pixels from
-// the top-left corner, a whole number of characters across and down (the
-// remainder of the picture, as with the window's cells, read by none).
-struct UnitGrid {
-    std::int32_t stepX = 1;
-    std::int32_t stepY = 1;
-    std::int64_t columns = 0;   // <= 0: every line is empty
-    std::int64_t rows = 0;      // <= 0: no line
-};
-
-// The grid for a width x height picture, with Generate's failures in Generate's
-// order: a step text that is no integer, then "Division by zero" for a vertical
-// step of 0 and, when there is a row, for a horizontal step of 0.
-UnitGrid UnitGridFor(std::int32_t width, std::int32_t height, const GenerateSettings& settings, const ArtStyle& style);
+// The units of one run, a whole number of characters across and down: with
+// steps, characters of dots `step` pixels apart from the top-left corner (the
+// remainder of the picture, as with the window's cells, read by none); with
+// fitted sizes (GenerateSettings::fittedColumns, fittedRows, counting
+// characters), the dots of that many characters cut from the whole picture at
+// floor(i x size / dots), fewer where the picture has fewer pixels than dots.
+// Generate's failures in Generate's order: a step text that is no integer, then
+// "Division by zero" for a vertical step of 0 and, when there is a row, for a
+// horizontal step of 0. No rows: an empty grid; rows but no columns: empty lines.
+CellGrid UnitGridFor(std::int32_t width, std::int32_t height, const GenerateSettings& settings, const ArtStyle& style);
 
 // Rows of unit tones (0 the lightest) into lines of text.
 class UnitRowWriter {
@@ -120,7 +117,9 @@ private:
     ArtStyle style_;
     DarkBoundary threshold_;
     LineSink& output_;
-    UnitGrid grid_;
+    CellGrid grid_{GridAxis::Even(1, 0), GridAxis::Even(1, 0)};
+    std::vector<std::int64_t> columnWidths_;
+    std::int64_t unitRow_ = 0;   // the unit row the next pixel rows belong to
     std::unique_ptr<UnitRowWriter> writer_;
     std::unique_ptr<ToneQuantizer> quantizer_;
     std::vector<std::uint64_t> sums_;   // the unit row being summed, 1000 x luma

@@ -261,6 +261,57 @@ INSTANTIATE_TEST_SUITE_P(
                       SameTextCase{"ramp_of_two", {"--ramp", ".#", "-x", "1", "-y", "1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --columns counts characters and gives exactly that many on every line (the
+// picture has pixels enough), --rows exactly that many lines.
+struct FitCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::size_t characters;   // on every line
+    std::size_t lines;        // 0: not checked
+};
+
+class DrawingFits : public DrawingProgram {
+protected:
+    void SetUp() override {
+        DrawingProgram::SetUp();
+        WriteFileBytes(dir.file("a.png"), EncodePng(spread(61, 43)));
+    }
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
+// UTF-8 characters: bytes that do not continue one.
+std::size_t charactersOf(const std::string& line) {
+    std::size_t n = 0;
+    for (const char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+TEST_F(DrawingFits, GiveExactlyTheCharactersAsked) {
+    for (const FitCase& c : {FitCase{"braille", {"--glyphs", "braille", "--columns", "23"}, 23, 0},
+                             FitCase{"sextants_dithered", {"--glyphs", "sextants", "--dither", "atkinson", "--columns", "17"}, 17, 0},
+                             FitCase{"quadrants_box", {"--glyphs", "quadrants", "--columns", "30", "--rows", "4"}, 0, 4},
+                             FitCase{"halves_rows", {"--glyphs", "halves", "--rows", "9"}, 0, 9},
+                             FitCase{"ramp_columns", {"--ramp", " .:#", "--columns", "29"}, 29, 0},
+                             FitCase{"strings_dithered", {"--dither", "floyd-steinberg", "--columns", "31"}, 31, 0}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--lf", "a.png"});
+        const CliRun r = run(args, {.locale = "C.UTF-8"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = linesOf(r.out);
+        ASSERT_FALSE(lines.empty());
+        if (c.lines != 0) EXPECT_EQ(lines.size(), c.lines);
+        for (const std::string& line : lines)
+            if (c.characters != 0) EXPECT_EQ(charactersOf(line), c.characters);
+    }
+}
+
 // --threshold auto picks the level from the whole picture in every mode; a
 // flat picture keeps the default level.
 TEST_F(DrawingProgram, AutoThresholdWorksInEveryMode) {

@@ -126,6 +126,45 @@ INSTANTIATE_TEST_SUITE_P(
         DotsCase{"negative_horizontal_step", {"##", "##", "##", "##"}, steps("-1", "1"), GlyphSet::Braille, "\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Fitted sizes count characters; their dots are cut from the whole picture at
+// floor(i x size / dots), so some are a pixel wider than others.
+GenerateSettings fitted(std::int32_t columns, std::int32_t rows, bool invert = false) {
+    GenerateSettings s;
+    s.fittedColumns = columns;
+    s.fittedRows = rows;
+    s.invert = invert;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FittedPictures, MajorityDots,
+    ::testing::Values(
+        // 5 pixels, 2 characters of braille: 4 dot columns at 0, 1, 2, 3, 5 (the
+        // last dot 2 pixels wide); 4 rows, one a dot row.
+        DotsCase{"braille_uneven_last_dot", {"...##", "...#.", "....#", "....."}, fitted(2, 1), GlyphSet::Braille,
+                 "\u2800\u2808\n"},
+        // 7 pixels, 2 characters of halves (1 dot across): dots at 0 and 3, 3 and 4
+        // pixels wide; 2 rows of 1 pixel. A dot of 3 needs 2 dark pixels, one of 4 needs 3.
+        DotsCase{"halves_uneven_columns", {"##..##.", "......."}, fitted(2, 1), GlyphSet::Halves, "\u2580 \n"},
+        // 3 rows cut into 2 dot rows of 1 and 2 pixels.
+        DotsCase{"halves_uneven_rows", {"..", "##", "#."}, fitted(2, 1), GlyphSet::Halves, "\u2584 \n"},
+        // More characters asked than the picture has pixels for: as many whole ones as fit.
+        DotsCase{"braille_more_than_the_pixels", {"###", "###", "###", "###"}, fitted(5, 3), GlyphSet::Braille, "\u28FF\n"},
+        DotsCase{"braille_narrower_than_a_character", {"#", "#", "#", "#"}, fitted(5, 1), GlyphSet::Braille, "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FittedUnits, MeanLumasUseEachCellsOwnPixels) {
+    // 5 pixels, 2 cells of 2 and 3 pixels: means 127.5 and 85, both the middle
+    // tone of three (lightness 127 and 84.5, nearest 127.5). Even cells of 2
+    // would give the second a mean of 0, the darkest tone.
+    ArtStyle style;
+    style.ramp = {" ", "+", "#"};
+    const auto bitmap = greys({{255, 0, 0, 0, 255}});
+    EXPECT_EQ(meansOfBitmap(*bitmap, fitted(2, 1), style, 128), "++\n");
+    EXPECT_EQ(meansByRows(*bitmap, fitted(2, 1), style, 128), "++\n");
+    EXPECT_EQ(meansOfBitmap(*bitmap, steps("2", "1"), style, 128), "+#\n");
+}
+
 struct GridFailure {
     const char* name;
     GenerateSettings settings;
