@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <string>
 
 namespace tessarine::cli {
 
@@ -11,7 +12,7 @@ namespace {
 
 constexpr std::size_t kMaxRampCharacters = 256;   // a tone is one byte
 
-enum class Key { StepX, StepY, Foreground, Background, Depth, Output, Ppm, Lf, NoText, Columns, Rows, Threshold,
+enum class Key { StepX, StepY, Foreground, Background, Depth, Output, Ppm, Lf, Crlf, NoText, Columns, Rows, Threshold,
                  Invert, Glyphs, Ramp, Dither, Help, Version };
 
 struct OptionSpec {
@@ -21,7 +22,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 18> kOptions{{
+constexpr std::array<OptionSpec, 19> kOptions{{
     {'x', "step-x", Key::StepX, true},
     {'y', "step-y", Key::StepY, true},
     {'f', "fg", Key::Foreground, true},
@@ -30,6 +31,7 @@ constexpr std::array<OptionSpec, 18> kOptions{{
     {'o', "output", Key::Output, true},
     {0, "ppm", Key::Ppm, true},
     {0, "lf", Key::Lf, false},
+    {0, "crlf", Key::Crlf, false},
     {0, "no-text", Key::NoText, false},
     {0, "columns", Key::Columns, true},
     {0, "rows", Key::Rows, true},
@@ -87,6 +89,7 @@ std::string apply(const OptionSpec& option, const std::string& value, Options& o
     case Key::Output: out.outputFile = value; break;
     case Key::Ppm: out.ppmFile = value; break;
     case Key::Lf: out.lfLineEnds = true; break;
+    case Key::Crlf: out.lfLineEnds = false; break;
     case Key::NoText: out.noText = true; break;
     case Key::Columns:
         out.columns = ParseCellCount(value);
@@ -184,7 +187,6 @@ std::optional<ThresholdChoice> ParseThreshold(std::string_view text) {
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
     ParsedCommandLine result;
     Options& options = result.options;
-    bool havePicture = false;
     bool optionsEnded = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -212,9 +214,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
                 value = arg.substr(2);
             }
         } else {
-            if (havePicture) return badUsage("more than one picture file given ('" + options.picture + "', '" + arg + "')");
-            options.picture = arg;
-            havePicture = true;
+            options.pictures.push_back(arg);
             continue;
         }
 
@@ -230,7 +230,12 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
         if (std::string problem = apply(*option, value.value_or(""), options); !problem.empty())
             return badUsage(problem);
     }
-    if (!havePicture) return badUsage("no picture file given");
+    if (options.pictures.empty()) return badUsage("no picture file given");
+    // One file cannot hold the outputs of several pictures.
+    if (options.pictures.size() > 1 && options.outputFile)
+        return badUsage("--output (-o) takes one picture, not " + std::to_string(options.pictures.size()));
+    if (options.pictures.size() > 1 && options.ppmFile)
+        return badUsage("--ppm takes one picture, not " + std::to_string(options.pictures.size()));
     // A size and a step for the same direction would contradict each other.
     if (options.columns && options.stepXGiven) return badUsage("--columns and --step-x (-x) cannot be used together");
     if (options.rows && options.stepYGiven) return badUsage("--rows and --step-y (-y) cannot be used together");
@@ -240,8 +245,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {
 }
 
 std::string_view UsageText() {
-    return "Usage: tessarine-cli [options] PICTURE\n"
-           "Turns a picture into text art. PICTURE is a file or - for standard input:\n"
+    return "Usage: tessarine-cli [options] PICTURE...\n"
+           "Turns pictures into text art. PICTURE is a file or - for standard input:\n"
            ".bmp files (.ico, .emf and .wmf load as empty pictures) are read as the window\n"
            "reads them; any other file, and standard input, by its content: PNG, JPEG,\n"
            "GIF (first frame), WebP, and BMP on standard input. Transparent parts count\n"
@@ -259,9 +264,11 @@ std::string_view UsageText() {
            "  -b, --bg TEXT       string for light cells (default \" \")\n"
            "  -d, --depth D       first set the colour depth as the menu does:\n"
            "                      device, 1, 4, 8, 15, 16, 24 or 32 (15 sets the 16-bit format)\n"
-           "  -o, --output FILE   write the text to FILE instead of standard output\n"
-           "      --lf            end lines with LF instead of CR LF\n"
+           "  -o, --output FILE   write the text to FILE instead of standard output (one PICTURE)\n"
+           "      --crlf          end lines with CR LF, the bytes the window's Save writes\n"
+           "      --lf            end lines with LF (the default)\n"
            "      --ppm FILE      also write the working bitmap at the end as binary PPM (P6)\n"
+           "                      (one PICTURE)\n"
            "      --no-text       load (and apply --depth) only: no text\n"
            "      --threshold L   a pixel is dark when 299 R + 587 G + 114 B < 1000 L\n"
            "                      (L 0 to 256, default 128); auto picks L from the picture (Otsu)\n"
@@ -279,6 +286,8 @@ std::string_view UsageText() {
            "\n"
            "With no step or size option, the lines fit the terminal's width, or off a\n"
            "terminal the width in COLUMNS when it is set (not with -o).\n"
+           "Several PICTUREs convert one after another, each text after a line\n"
+           "'==> NAME <==' (as head names its files).\n"
            "\n"
            "Examples:\n"
            "  tessarine-cli --columns 80 photo.jpg          80 cells a line, proportions kept\n"
@@ -299,8 +308,9 @@ std::string_view UsageText() {
            "   \u2584 \u2584\u2588\u2588\u2588\u2584 \u2584    \u2584\u2584  :=--*#*=:-:.:-==  .#..####......##\n"
            "  \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2584\u2588\u2588\u2588\u2588  ###########+*###  ################\n"
            "\n"
-           "Exit status: 0 success, 1 the conversion failed (message on standard error),\n"
-           "2 bad usage. When standard output is a pipe whose reader has gone (| head),\n"
+           "Exit status: 0 success, 1 a conversion failed (one line on standard error,\n"
+           "'tessarine-cli: NAME: MESSAGE'; the other pictures still convert), 2 bad usage.\n"
+           "When standard output is a pipe whose reader has gone (| head),\n"
            "the program ends quietly by SIGPIPE, as other tools do, and leaves no file.\n";
 }
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarine::cli {
 
@@ -28,7 +29,7 @@ struct Options {
     std::optional<ThresholdChoice> threshold;  // set on the bitmap right after loading
     std::optional<std::string> outputFile;     // -o: the text goes here instead of standard output
     std::optional<std::string> ppmFile;        // --ppm: the working bitmap at the end, as P6
-    bool lfLineEnds = false;                   // --lf: LF instead of CR LF
+    bool lfLineEnds = true;                    // LF, as Unix tools write; --crlf: CR LF, as Save writes
     bool noText = false;                       // --no-text: load and apply --depth only
     std::optional<std::int32_t> columns;       // --columns: at most this many cells a line
     std::optional<std::int32_t> rows;          // --rows: at most this many lines
@@ -36,7 +37,7 @@ struct Options {
     bool stepYGiven = false;                   // -y given
     bool stringsGiven = false;                 // -f or -b given
     ArtStyle style;                            // --glyphs, --ramp, --dither (glyph texts in the locale's codeset)
-    std::string picture;
+    std::vector<std::string> pictures;         // converted one after another
 };
 
 enum class Action { Convert, Help, Version, BadUsage };
@@ -48,7 +49,7 @@ struct ParsedCommandLine {
 };
 
 // `arguments` excludes the program name. --help and --version win as soon as
-// they are met; anything after "--" is the picture.
+// they are met; anything after "--" is a picture.
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments);
 
 // "device", "1", "4", "8", "15", "16", "24", "32". The menu's 15-bit item sets

@@ -1,5 +1,6 @@
 #include "picture_input.h"
 
+#include "codecs/codec_messages.h"
 #include "codecs/content_reader.h"
 #include "conversion/errors.h"
 #include "conversion/files/byte_reader.h"
@@ -7,8 +8,9 @@
 #include "conversion/messages.h"
 #include "conversion/picture/bitmap.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
-#include <optional>
 
 #include <unistd.h>
 
@@ -24,14 +26,36 @@ public:
     }
 };
 
-[[noreturn]] void unknownExtension(std::string_view extension) {
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Content that no decoder recognises: under an extension a decoder owns, that
+// format's refusal (an empty or broken photo.png is a PNG that is not valid);
+// under another extension, the window's refusal of it; with no extension at
+// all, a message of our own.
+[[noreturn]] void unrecognised(std::string_view extension) {
+    struct Owner {
+        std::string_view extension;
+        std::string_view message;
+    };
+    static constexpr Owner kOwners[] = {{"png", codecs::messages::kPngNotValid},
+                                        {"jpg", codecs::messages::kJpegNotValid},
+                                        {"jpeg", codecs::messages::kJpegNotValid},
+                                        {"gif", codecs::messages::kGifNotValid},
+                                        {"webp", codecs::messages::kWebPNotValid}};
+    for (const Owner& owner : kOwners)
+        if (sameIgnoringAsciiCase(extension, owner.extension)) throw Error(owner.message);
+    if (extension.empty()) throw Error(codecs::messages::kFormatNotRecognised);
     throw Error(messages::Format(messages::kUnknownExtension, extension));
 }
 
 void readByContent(ByteReader& reader, std::string_view extension, bool bmpAllowed, RowTarget& target) {
     const codecs::ContentKind kind = codecs::SniffContent(reader);
     if (kind == codecs::ContentKind::Unknown || (kind == codecs::ContentKind::Bmp && !bmpAllowed))
-        unknownExtension(extension);
+        unrecognised(extension);
     codecs::ReadContent(kind, reader, target);
 }
 
@@ -58,15 +82,10 @@ void LoadPicture(const std::string& name, RowTarget& target) {
         readAsTheWindow(name, target);
         return;
     }
-    // A BMP under another name keeps the window's refusal, and so does a file that
-    // cannot be opened: there is no content to go by.
-    std::optional<FileSource> file;
-    try {
-        file.emplace(name);
-    } catch (const Error&) {
-        unknownExtension(extension);
-    }
-    ByteReader reader(*file);
+    // A file that cannot be opened (missing, unreadable, a folder) is refused
+    // as the window refuses one, whatever its name.
+    FileSource file(name);
+    ByteReader reader(file);
     readByContent(reader, extension, false, target);
 }
 

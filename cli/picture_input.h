@@ -15,10 +15,12 @@ inline constexpr std::string_view kStandardInput = "-";
 // Reads the picture into `target`, which decides what is kept of it: row by row
 // where the decoder gives rows in place (a PNG, most JPEGs), else as a whole
 // bitmap; an icon or metafile arrives as an empty bitmap, as the window's Open
-// turns it into one. On failure throws Error: "Unknown picture file extension
-// (.%s)" when the name's extension is not the window's and the content is no
-// PNG, JPEG, GIF or WebP (a BMP is recognised by content on standard input
-// only), else the reader's or decoder's message.
+// turns it into one. On failure throws Error: "Cannot open file %s" for a file
+// that cannot be opened; for content that is no PNG, JPEG, GIF or WebP (a BMP
+// is recognised by content on standard input only), the refusal of the format
+// the extension names (png, jpg, jpeg, gif, webp), "Unknown picture file
+// extension (.%s)" for another extension, "Picture format not recognised"
+// without one; else the reader's or decoder's message.
 void LoadPicture(const std::string& name, RowTarget& target);
 
 }  // namespace tessarine::cli

@@ -103,14 +103,18 @@ GenerateSettings settingsFor(const Options& options, const TBitmap& bitmap, std:
     return FittedUnitSettings(options, bitmap.Width(), bitmap.Height(), defaultColumns(options, out));
 }
 
-void convert(const Options& options, std::FILE* out) {
+std::string_view lineBreakOf(const Options& options) { return options.lfLineEnds ? "\n" : kLineBreak; }
+
+// `header` goes before the text on standard output (the line that names the
+// picture when there are several).
+void convert(const Options& options, const std::string& name, std::string_view header, std::FILE* out) {
     // The whole text first: a failure halfway through must leave no output.
-    OutputText output(options.lfLineEnds ? std::string_view("\n") : kLineBreak);
+    OutputText output(lineBreakOf(options));
     const DarkBoundary threshold = options.threshold ? options.threshold->level : DarkBoundary{};
     TPicture picture;
     if (!textAlone(options)) {
         BitmapRows rows;
-        LoadPicture(options.picture, rows);
+        LoadPicture(name, rows);
         picture.Assign(rows.Take());
         if (options.threshold) applyThreshold(*options.threshold, picture.Bitmap());
         if (options.depth) picture.Bitmap().SetPixelFormat(*options.depth);
@@ -123,10 +127,10 @@ void convert(const Options& options, std::FILE* out) {
                 return FittedUnitSettings(options, width, height, defaultColumns(options, out));
             },
             options.style, threshold, output);
-        LoadPicture(options.picture, rows);
+        LoadPicture(name, rows);
     } else {
         TwoColorRows rows(threshold);
-        LoadPicture(options.picture, rows);
+        LoadPicture(name, rows);
         picture.Assign(rows.Take());
         const GenerateSettings settings = settingsFor(options, picture.Bitmap(), out);
         if (drawsUnits(options.style)) GenerateUnitsFromTwoColors(picture.Bitmap(), settings, options.style, output);
@@ -148,17 +152,25 @@ void convert(const Options& options, std::FILE* out) {
         textFile->Write(text);
         textFile->Finish();
     }
-    if (!options.outputFile && !options.noText) writeAll(out, text);
+    if (!options.outputFile && !options.noText) {
+        writeAll(out, header);
+        writeAll(out, text);
+    }
     if (textFile) textFile->Commit();
     if (ppm) ppm->Commit();
 }
 
 }  // namespace
 
-int Convert(const Options& options, std::FILE* out, std::FILE* err) {
+std::string_view DisplayName(std::string_view picture) {
+    return picture == kStandardInput ? "standard input" : picture;
+}
+
+int Convert(const Options& options, const std::string& picture, std::string_view header, std::FILE* out,
+            std::FILE* err) {
     std::string message;
     try {
-        convert(options, out);
+        convert(options, picture, header, out);
         return kExitSuccess;
     } catch (const Error& e) {
         message = ErrorBoxText(e.message());
@@ -169,8 +181,29 @@ int Convert(const Options& options, std::FILE* out, std::FILE* err) {
     } catch (const ClosedPipe&) {
         return kExitClosedPipe;
     }
-    std::fprintf(err, "%s\n", message.c_str());
+    const std::string line = "tessarine-cli: " + std::string(DisplayName(picture)) + ": " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), err);
     return kExitFailure;
+}
+
+int ConvertAll(const Options& options, std::FILE* out, std::FILE* err) {
+    const std::string_view lineBreak = lineBreakOf(options);
+    const bool headers = options.pictures.size() > 1;
+    bool anyPrinted = false;
+    int status = kExitSuccess;
+    for (const std::string& picture : options.pictures) {
+        // As head(1) names its files: a blank line between one text and the next name.
+        std::string header;
+        if (headers) {
+            if (anyPrinted) header = lineBreak;
+            header += "==> " + std::string(DisplayName(picture)) + " <==" + std::string(lineBreak);
+        }
+        const int result = Convert(options, picture, header, out, err);
+        if (result == kExitClosedPipe) return result;
+        if (result == kExitSuccess) anyPrinted = true;
+        else status = kExitFailure;
+    }
+    return status;
 }
 
 int Main(const ParsedCommandLine& commandLine, std::FILE* out, std::FILE* err) {
@@ -182,12 +215,12 @@ int Main(const ParsedCommandLine& commandLine, std::FILE* out, std::FILE* err) {
         std::fwrite(kVersionText.data(), 1, kVersionText.size(), out);
         return kExitSuccess;
     case Action::BadUsage:
-        std::fprintf(err, "tessarine-cli: %s\n", commandLine.problem.c_str());
-        std::fwrite(UsageText().data(), 1, UsageText().size(), err);
+        std::fprintf(err, "tessarine-cli: %s\nTry 'tessarine-cli --help' for more information.\n",
+                     commandLine.problem.c_str());
         return kExitBadUsage;
     case Action::Convert: break;
     }
-    return Convert(commandLine.options, out, err);
+    return ConvertAll(commandLine.options, out, err);
 }
 
 }  // namespace tessarine::cli

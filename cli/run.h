@@ -5,6 +5,8 @@
 #include "options.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace tessarine::cli {
 
@@ -16,10 +18,20 @@ inline constexpr int kExitBadUsage = 2;
 // program by SIGPIPE once Convert has left no file behind.
 inline constexpr int kExitClosedPipe = -1;
 
-// Runs the conversion. Every output is written in full (files to temporary
-// files, the text to `out`) before the files are put in place, so on a failure
-// no file is left behind; the message goes to `err` as the error box would show it.
-int Convert(const Options& options, std::FILE* out, std::FILE* err);
+// How messages and headers name a picture: "-" is "standard input".
+std::string_view DisplayName(std::string_view picture);
+
+// Converts one picture. Every output is written in full (files to temporary
+// files, `header` and the text to `out`) before the files are put in place, so
+// on a failure no file is left behind and nothing is written to `out`; one line
+// goes to `err`: "tessarine-cli: NAME: " and the message as the error box shows it.
+int Convert(const Options& options, const std::string& picture, std::string_view header, std::FILE* out,
+            std::FILE* err);
+
+// Converts every picture in turn; with several, each text follows a
+// "==> NAME <==" line. A failure is reported and the rest still convert: the
+// status is kExitFailure if any failed.
+int ConvertAll(const Options& options, std::FILE* out, std::FILE* err);
 
 // The whole program for a parsed command line.
 int Main(const ParsedCommandLine& commandLine, std::FILE* out, std::FILE* err);

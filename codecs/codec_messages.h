@@ -11,5 +11,10 @@ inline constexpr std::string_view kPngNotValid = "PNG image is not valid";
 inline constexpr std::string_view kJpegNotValid = "JPEG image is not valid";
 inline constexpr std::string_view kGifNotValid = "GIF image is not valid";
 inline constexpr std::string_view kWebPNotValid = "WebP image is not valid";
+inline constexpr std::string_view kWebPAnimated = "Animated WebP images are not supported";
+
+// Content that no decoder recognises, under a name with no extension to go by
+// (standard input, /dev/stdin, a process substitution).
+inline constexpr std::string_view kFormatNotRecognised = "Picture format not recognised";
 
 }  // namespace tessarine::codecs::messages

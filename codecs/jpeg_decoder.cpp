@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include <jerror.h>
@@ -44,6 +45,12 @@ struct Decoder {
 };
 
 Decoder& decoderOf(j_common_ptr cinfo) { return *reinterpret_cast<Decoder*>(cinfo); }
+
+// A stage that failed: memory libjpeg could not get is not the file's fault.
+[[noreturn]] void failed(const Decoder& d) {
+    if (d.errors.msg_code == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
+    invalid();
+}
 
 [[noreturn]] void onErrorExit(j_common_ptr cinfo) { std::longjmp(decoderOf(cinfo).failed, 1); }
 
@@ -209,13 +216,13 @@ void decode(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     d.progress.progress_monitor = onProgress;
     const DecoderGuard guard(d);
 
-    if (!readHeader(d)) invalid();
+    if (!readHeader(d)) failed(d);
     jpeg_decompress_struct& c = d.cinfo;
     CheckPictureSize(c.image_width, c.image_height, limits);
     const int orientation = orientationOf(c);
     const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
     c.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-    if (!start(d)) invalid();
+    if (!start(d)) failed(d);
     if (c.output_components != (cmyk ? 4 : 3)) invalid();
 
     const auto width = static_cast<std::int32_t>(c.output_width);
@@ -233,7 +240,7 @@ void decode(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     const std::size_t bufferRowBytes = static_cast<std::size_t>(width) * (cmyk ? 4 : 3);
     std::vector<JOCTET> buffer;
     if (cmyk || rows.DirectRow(0) == nullptr) buffer.resize(bufferRowBytes * kRowsPerRead);
-    if (!readRows(d, rows, buffer.data(), bufferRowBytes, cmyk)) invalid();
+    if (!readRows(d, rows, buffer.data(), bufferRowBytes, cmyk)) failed(d);
     if (streamed) target.EndRows();
     else target.TakeBitmap(std::move(bitmap));
 }

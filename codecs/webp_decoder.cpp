@@ -7,6 +7,7 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace tessarine::codecs {
@@ -17,6 +18,12 @@ constexpr std::size_t kRiffHeaderSize = 8;   // "RIFF" and the size of what foll
 constexpr std::size_t kReadChunk = 1 << 20;
 
 [[noreturn]] void invalid() { throw Error(messages::kWebPNotValid); }
+
+// libwebp's answer as our failure: memory it could not get is not the file's fault.
+void check(VP8StatusCode status) {
+    if (status == VP8_STATUS_OUT_OF_MEMORY) throw std::bad_alloc();
+    if (status != VP8_STATUS_OK) invalid();
+}
 
 // libwebp decodes from memory: the file as its RIFF header gives its length (no
 // further, so trailing bytes are left alone), read in steps so that a header
@@ -56,7 +63,7 @@ void decodeTransparent(const std::vector<std::uint8_t>& bytes, TBitmap& bitmap) 
     if (!WebPInitDecoderConfig(&config)) invalid();
     config.output.colorspace = MODE_BGRA;
     const DecoderOutput output(config.output);
-    if (WebPDecode(bytes.data(), bytes.size(), &config) != VP8_STATUS_OK) invalid();
+    check(WebPDecode(bytes.data(), bytes.size(), &config));
     const WebPRGBABuffer& rgba = config.output.u.RGBA;
     const std::int32_t width = bitmap.Width();
     for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
@@ -75,8 +82,8 @@ void decodeTransparent(const std::vector<std::uint8_t>& bytes, TBitmap& bitmap) 
 void DecodeWebP(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     const std::vector<std::uint8_t> bytes = readRiff(reader);
     WebPBitstreamFeatures features;
-    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK) invalid();
-    if (features.has_animation) invalid();
+    check(WebPGetFeatures(bytes.data(), bytes.size(), &features));
+    if (features.has_animation) throw Error(messages::kWebPAnimated);
     if (features.width <= 0 || features.height <= 0) invalid();
     auto bitmap = CreateBgrBitmap(static_cast<std::uint64_t>(features.width),
                                   static_cast<std::uint64_t>(features.height), limits);
@@ -87,9 +94,15 @@ void DecodeWebP(ByteReader& reader, RowTarget& target, const ReadLimits& limits)
     }
     // Opaque: decoded straight into the bitmap's rows, which lie one after another.
     const std::size_t rowBytes = bitmap->RowBytes();
-    if (WebPDecodeBGRInto(bytes.data(), bytes.size(), bitmap->ScanLine(0), rowBytes * static_cast<std::size_t>(bitmap->Height()),
-                          static_cast<int>(rowBytes)) == nullptr)
-        invalid();
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) invalid();
+    config.output.colorspace = MODE_BGR;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = bitmap->ScanLine(0);
+    config.output.u.RGBA.stride = static_cast<int>(rowBytes);
+    config.output.u.RGBA.size = rowBytes * static_cast<std::size_t>(bitmap->Height());
+    const DecoderOutput output(config.output);
+    check(WebPDecode(bytes.data(), bytes.size(), &config));
     target.TakeBitmap(std::move(bitmap));
 }
 

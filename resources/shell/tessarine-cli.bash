@@ -37,7 +37,7 @@ _tessarine_cli()
     esac
     $split && return
 
-    # After "--" every word is the picture; a value of an option is not "--".
+    # After "--" every word is a picture; a value of an option is not "--".
     local i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
@@ -55,7 +55,7 @@ _tessarine_cli()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-x --step-x -y --step-y -f --fg -b --bg -d --depth
             --columns --rows --threshold --invert --glyphs --ramp --dither
-            -o --output --ppm --lf --no-text
+            -o --output --ppm --lf --crlf --no-text
             -h --help --version -' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

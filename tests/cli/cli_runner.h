@@ -45,6 +45,12 @@ struct CliInput {
     bool stdoutClosedPipe = false;     // standard output a pipe whose reader has gone
 };
 
+// What the program writes on standard error when `picture` fails with `message`
+// (as the error box shows it).
+inline std::string FailureLine(const std::string& picture, const std::string& message) {
+    return "tessarine-cli: " + (picture == "-" ? std::string("standard input") : picture) + ": " + message + "\n";
+}
+
 // Runs the program in `folder`.
 inline CliRun RunCli(const TempDir& folder, const std::vector<std::string>& args, const CliInput& input = {}) {
     const std::string outPath = folder.file(".stdout");

@@ -17,7 +17,7 @@ TEST(CliOptions, DefaultsAreTheSettingsPanelsOwn) {
     const auto parsed = parse({"pic.bmp"});
     ASSERT_EQ(parsed.action, Action::Convert);
     const Options& o = parsed.options;
-    EXPECT_EQ(o.picture, "pic.bmp");
+    EXPECT_EQ(o.pictures, std::vector<std::string>{"pic.bmp"});
     EXPECT_EQ(o.settings.stepXText, "4");
     EXPECT_EQ(o.settings.stepYText, "4");
     EXPECT_EQ(o.settings.foreground, "*");
@@ -25,7 +25,7 @@ TEST(CliOptions, DefaultsAreTheSettingsPanelsOwn) {
     EXPECT_FALSE(o.depth);
     EXPECT_FALSE(o.outputFile);
     EXPECT_FALSE(o.ppmFile);
-    EXPECT_FALSE(o.lfLineEnds);
+    EXPECT_TRUE(o.lfLineEnds) << "LF, as Unix tools write";
     EXPECT_FALSE(o.noText);
 }
 
@@ -46,7 +46,7 @@ TEST_P(CliValues, AreTakenExactlyAsGiven) {
     EXPECT_EQ(parsed.options.settings.stepYText, c.stepY);
     EXPECT_EQ(parsed.options.settings.foreground, c.fg);
     EXPECT_EQ(parsed.options.settings.background, c.bg);
-    EXPECT_EQ(parsed.options.picture, c.picture);
+    EXPECT_EQ(parsed.options.pictures, std::vector<std::string>{c.picture});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,6 +74,24 @@ TEST(CliOptions, FlagsAndFiles) {
     EXPECT_EQ(parsed.options.outputFile, "out.txt");
     EXPECT_EQ(parsed.options.ppmFile, "p.ppm");
     EXPECT_EQ(parse({"--output=o.txt", "--ppm=x.ppm", "p.bmp"}).options.outputFile, "o.txt");
+}
+
+TEST(CliOptions, LineEndsAreLfUnlessCrlfIsLast) {
+    const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+        {{"p.bmp"}, true}, {{"--lf", "p.bmp"}, true}, {{"--crlf", "p.bmp"}, false},
+        {{"--crlf", "--lf", "p.bmp"}, true}, {{"--lf", "--crlf", "p.bmp"}, false}};
+    for (const auto& [args, lf] : cases) {
+        const auto parsed = parse(args);
+        ASSERT_EQ(parsed.action, Action::Convert) << args.front();
+        EXPECT_EQ(parsed.options.lfLineEnds, lf) << args.front() << " " << args[1];
+    }
+}
+
+TEST(CliOptions, SeveralPicturesKeepTheirOrder) {
+    const auto parsed = parse({"a.png", "-x", "2", "-", "--", "-b.bmp"});
+    ASSERT_EQ(parsed.action, Action::Convert) << parsed.problem;
+    EXPECT_EQ(parsed.options.pictures, (std::vector<std::string>{"a.png", "-", "-b.bmp"}));
+    EXPECT_EQ(parsed.options.settings.stepXText, "2") << "options hold for every picture";
 }
 
 TEST(CliOptions, DepthMapsAsTheMenuDoes) {
@@ -142,10 +160,13 @@ TEST_P(CliBadUsage, IsReportedWithAProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadUsage,
     ::testing::Values(BadCase{"nothing", {}}, BadCase{"no_picture", {"-x", "2"}},
-                      BadCase{"two_pictures", {"a.bmp", "b.bmp"}}, BadCase{"unknown_short", {"-q", "a.bmp"}},
+                      BadCase{"output_with_two_pictures", {"-o", "out.txt", "a.bmp", "b.bmp"}},
+                      BadCase{"ppm_with_two_pictures", {"a.bmp", "--ppm", "a.ppm", "b.bmp"}},
+                      BadCase{"unknown_short", {"-q", "a.bmp"}},
                       BadCase{"unknown_long", {"--quiet", "a.bmp"}}, BadCase{"missing_value", {"a.bmp", "-x"}},
                       BadCase{"missing_long_value", {"a.bmp", "--output"}},
                       BadCase{"bad_depth", {"-d", "7", "a.bmp"}}, BadCase{"flag_with_value", {"--lf=1", "a.bmp"}},
+                      BadCase{"crlf_with_value", {"--crlf=1", "a.bmp"}},
                       BadCase{"short_flag_with_value", {"-hx", "a.bmp"}},
                       BadCase{"threshold_too_high", {"--threshold", "257", "a.bmp"}},
                       BadCase{"threshold_negative", {"--threshold=-1", "a.bmp"}},
@@ -161,8 +182,8 @@ namespace tessarine::cli {
 namespace {
 
 TEST(CliOptions, DashAloneIsStandardInput) {
-    EXPECT_EQ(parse({"-x", "2", "-"}).options.picture, "-");
-    EXPECT_EQ(parse({"--", "-"}).options.picture, "-");
+    EXPECT_EQ(parse({"-x", "2", "-"}).options.pictures, std::vector<std::string>{"-"});
+    EXPECT_EQ(parse({"--", "-"}).options.pictures, std::vector<std::string>{"-"});
 }
 
 TEST(CliOptions, ColumnsAndRowsAreCounts) {

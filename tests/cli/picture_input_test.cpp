@@ -21,7 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // 8 x 8: the top-left quarter black, the rest white; default steps make 2 x 2 cells.
 const TestPicture kQuarter = MakePicture(8, 8, [](int x, int y) { return x < 4 && y < 4 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255}; });
-const std::string kQuarterArt = "* \r\n  \r\n";
+const std::string kQuarterArt = "* \n  \n";
 
 Bytes quarterBmp() {
     BmpSpec s;
@@ -39,7 +39,7 @@ struct InputCase {
     std::function<Bytes()> bytes;
     int status;
     std::string out;
-    std::string err;
+    std::string message;   // on failure, as the error box shows it
 };
 
 class PictureInput : public ::testing::TestWithParam<InputCase> {
@@ -50,15 +50,18 @@ protected:
 TEST_P(PictureInput, ReadsByNameOrContent) {
     const InputCase& c = GetParam();
     const bool standardInput = c.fileName == "-";
-    const std::string path = dir.file(standardInput ? "input" : c.fileName);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    WriteFileBytes(path, c.bytes());
+    // A name ending in '/' stands for a folder of that name.
+    const bool folder = c.fileName.ends_with('/');
+    const std::string name = folder ? c.fileName.substr(0, c.fileName.size() - 1) : c.fileName;
+    const std::string path = dir.file(standardInput ? "input" : name);
+    std::filesystem::create_directories(folder ? std::filesystem::path(path) : std::filesystem::path(path).parent_path());
+    if (c.bytes) WriteFileBytes(path, c.bytes());
     CliInput input;
     if (standardInput) input.standardInput = path;
-    const CliRun r = RunCli(dir, {c.fileName}, input);
+    const CliRun r = RunCli(dir, {name}, input);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, c.message.empty() ? "" : FailureLine(name, c.message));
 }
 
 const auto png = [] { return EncodePng(kQuarter); };
@@ -96,17 +99,44 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"gif_without_extension", "q", gif, 0, kQuarterArt, ""},
         InputCase{"jpeg_named_txt", "q.txt", jpeg, 0, kQuarterArt, ""},
         InputCase{"webp_dot_in_folder_only", "q.d/q", webp, 0, kQuarterArt, ""},
-        // Content no decoder knows, a BMP included, keeps the window's message.
-        InputCase{"bmp_named_jpg", "q.jpg", quarterBmp, 1, "", "Unknown picture file extension (.jpg)\n"},
-        InputCase{"bmp_without_extension", "q", quarterBmp, 1, "", "Unknown picture file extension (.)\n"},
-        InputCase{"text_named_txt", "q.txt", [] { return text("not a picture"); }, 1, "", "Unknown picture file extension (.txt)\n"},
-        InputCase{"empty_png", "q.png", [] { return Bytes{}; }, 1, "", "Unknown picture file extension (.png)\n"},
+        // Content no decoder knows, a BMP included: the refusal of the format the
+        // extension names, the window's message for another extension, our own
+        // without one.
+        InputCase{"bmp_named_jpg", "q.jpg", quarterBmp, 1, "", "JPEG image is not valid."},
+        InputCase{"empty_png", "q.png", [] { return Bytes{}; }, 1, "", "PNG image is not valid."},
+        InputCase{"png_broken_signature", "q.png",
+                  [] {
+                      Bytes b = png();
+                      b[1] = 'Q';
+                      return b;
+                  },
+                  1, "", "PNG image is not valid."},
+        InputCase{"text_named_upper_case_gif", "q.GIF", [] { return text("GIF"); }, 1, "", "GIF image is not valid."},
+        InputCase{"text_named_jpeg", "q.jpeg", [] { return text("not a picture"); }, 1, "", "JPEG image is not valid."},
+        InputCase{"text_named_webp", "q.webp", [] { return text("RIFF"); }, 1, "", "WebP image is not valid."},
+        InputCase{"text_named_txt", "q.txt", [] { return text("not a picture"); }, 1, "", "Unknown picture file extension (.txt)"},
+        InputCase{"bmp_without_extension", "q", quarterBmp, 1, "", "Picture format not recognised."},
+        // A file that cannot be opened, whatever its name says.
+        InputCase{"missing_png", "nosuch.png", nullptr, 1, "", "Cannot open file nosuch.png."},
+        InputCase{"missing_without_extension", "nosuch", nullptr, 1, "", "Cannot open file nosuch."},
+        InputCase{"folder_named_png", "x.png/", nullptr, 1, "", "Cannot open file x.png."},
+        // An animated WebP: a canvas header whose flags say animation (ANIM and frames would follow).
+        InputCase{"animated_webp", "a.webp",
+                  [] {
+                      Bytes b = text("RIFF");
+                      b.insert(b.end(), {22, 0, 0, 0});
+                      for (const char ch : std::string("WEBPVP8X")) b.push_back(static_cast<std::uint8_t>(ch));
+                      b.insert(b.end(), {10, 0, 0, 0, 0x02, 0, 0, 0, 7, 0, 0, 7, 0, 0});
+                      return b;
+                  },
+                  1, "", "Animated WebP images are not supported."},
         // Names the window knows are read as the window reads them.
         InputCase{"bmp", "q.bmp", quarterBmp, 0, kQuarterArt, ""},
-        InputCase{"png_named_bmp", "q.bmp", png, 1, "", "Bitmap image is not valid.\n"},
-        InputCase{"jpeg_named_upper_case_bmp", "q.BMP", jpeg, 1, "", "Bitmap image is not valid.\n"},
-        InputCase{"png_named_ico", "q.ico", png, 1, "", "Icon image is not valid.\n"},
-        InputCase{"gif_named_wmf", "q.wmf", gif, 1, "", "Metafile is not valid.\n"}),
+        InputCase{"png_named_bmp", "q.bmp", png, 1, "", "Bitmap image is not valid."},
+        InputCase{"jpeg_named_upper_case_bmp", "q.BMP", jpeg, 1, "", "Bitmap image is not valid."},
+        InputCase{"png_named_ico", "q.ico", png, 1, "", "Icon image is not valid."},
+        InputCase{"gif_named_wmf", "q.wmf", gif, 1, "", "Metafile is not valid."},
+        InputCase{"missing_bmp", "nosuch.bmp", nullptr, 1, "", "Cannot open file nosuch.bmp."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,10 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"jpeg", "-", jpeg, 0, kQuarterArt, ""},
         InputCase{"gif", "-", gif, 0, kQuarterArt, ""},
         InputCase{"webp", "-", webp, 0, kQuarterArt, ""},
-        InputCase{"empty", "-", [] { return Bytes{}; }, 1, "", "Unknown picture file extension (.)\n"},
-        InputCase{"text", "-", [] { return text("P6\n8 8\n255\n"); }, 1, "", "Unknown picture file extension (.)\n"},
-        InputCase{"bmp_cut_in_header", "-", [] { return text("BM\1\2\3"); }, 1, "", "Stream read error.\n"},
-        InputCase{"png_cut", "-", [] { Bytes b = png(); b.resize(b.size() - 20); return b; }, 1, "", "PNG image is not valid.\n"}),
+        InputCase{"empty", "-", [] { return Bytes{}; }, 1, "", "Picture format not recognised."},
+        InputCase{"text", "-", [] { return text("P6\n8 8\n255\n"); }, 1, "", "Picture format not recognised."},
+        InputCase{"bmp_cut_in_header", "-", [] { return text("BM\1\2\3"); }, 1, "", "Stream read error."},
+        InputCase{"png_cut", "-", [] { Bytes b = png(); b.resize(b.size() - 20); return b; }, 1, "", "PNG image is not valid."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Transparent pixels come out white, opaque ones as they are, in every format

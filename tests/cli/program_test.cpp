@@ -79,11 +79,21 @@ protected:
 // ---------------------------------------------------------------------------
 // Output bytes.
 
-TEST_F(CliProgram, DefaultsGiveTheSaveBytesOfOneGenerate) {
+TEST_F(CliProgram, DefaultsGiveOneGenerateWithLfLineEnds) {
     const CliRun r = run({"quarter.bmp"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "* \r\n  \r\n");
+    EXPECT_EQ(r.out, "* \n  \n");
     EXPECT_EQ(r.err, "");
+}
+
+// --crlf gives the bytes Save writes, on standard output and in -o's file;
+// the last of --crlf and --lf wins.
+TEST_F(CliProgram, CrlfGivesTheSaveBytes) {
+    EXPECT_EQ(run({"--crlf", "quarter.bmp"}).out, "* \r\n  \r\n");
+    EXPECT_EQ(run({"--lf", "--crlf", "quarter.bmp"}).out, "* \r\n  \r\n");
+    EXPECT_EQ(run({"--crlf", "--lf", "quarter.bmp"}).out, "* \n  \n");
+    EXPECT_EQ(run({"--crlf", "-o", "save.txt", "quarter.bmp"}).status, 0);
+    EXPECT_EQ(slurp(dir.file("save.txt")), "* \r\n  \r\n");
 }
 
 TEST_F(CliProgram, StepsAndStringsAreUsedAsGiven) {
@@ -91,10 +101,10 @@ TEST_F(CliProgram, StepsAndStringsAreUsedAsGiven) {
         std::vector<std::string> args;
         std::string out;
     };
-    for (const Case& c : {Case{{"-x", "2", "-y", "4", "-f", "#", "-b", ".", "quarter.bmp"}, "##..\r\n....\r\n"},
-                          Case{{"--step-x=$4", "--step-y", "  4", "--fg=", "--bg=ab", "quarter.bmp"}, "ab\r\nabab\r\n"},
-                          Case{{"-f", "-b", "-b", "-x", "quarter.bmp"}, "-b-x\r\n-x-x\r\n"},
-                          Case{{"-x", "100", "quarter.bmp"}, "\r\n\r\n"},
+    for (const Case& c : {Case{{"-x", "2", "-y", "4", "-f", "#", "-b", ".", "quarter.bmp"}, "##..\n....\n"},
+                          Case{{"--step-x=$4", "--step-y", "  4", "--fg=", "--bg=ab", "quarter.bmp"}, "ab\nabab\n"},
+                          Case{{"-f", "-b", "-b", "-x", "quarter.bmp"}, "-b-x\n-x-x\n"},
+                          Case{{"-x", "100", "quarter.bmp"}, "\n\n"},
                           Case{{"-y", "100", "quarter.bmp"}, ""}}) {
         const CliRun r = run(c.args);
         EXPECT_EQ(r.status, 0) << r.err;
@@ -102,16 +112,68 @@ TEST_F(CliProgram, StepsAndStringsAreUsedAsGiven) {
     }
 }
 
-TEST_F(CliProgram, LfEndsLinesWithLf) {
+TEST_F(CliProgram, LfIsStillAccepted) {
     EXPECT_EQ(run({"--lf", "quarter.bmp"}).out, "* \n  \n");
 }
+
+// Several pictures convert one after another; with more than one, each text
+// follows a line that names it, as head(1) names its files. A picture that
+// fails is reported and the rest still convert.
+struct SeveralCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class CliSeveralPictures : public CliProgram, public ::testing::WithParamInterface<SeveralCase> {};
+
+TEST_P(CliSeveralPictures, ConvertInTurn) {
+    const SeveralCase& c = GetParam();
+    WriteFileBytes(dir.file("black.bmp"), []() {
+        BmpSpec s;
+        s.width = 4;
+        s.height = 4;
+        s.pixels = PackRows(4, 4, 24, false, [](int, int) { return 0u; });
+        return BuildBmp(s);
+    }());
+    CliInput input;
+    input.standardInput = dir.file("quarter.bmp");
+    const CliRun r = run(c.args, input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliSeveralPictures,
+    ::testing::Values(
+        SeveralCase{"one_has_no_header", {"quarter.bmp"}, 0, "* \n  \n", ""},
+        SeveralCase{"two", {"quarter.bmp", "black.bmp"}, 0,
+                    "==> quarter.bmp <==\n* \n  \n\n==> black.bmp <==\n*\n", ""},
+        SeveralCase{"same_twice", {"black.bmp", "black.bmp"}, 0, "==> black.bmp <==\n*\n\n==> black.bmp <==\n*\n", ""},
+        SeveralCase{"standard_input_named", {"black.bmp", "-"}, 0,
+                    "==> black.bmp <==\n*\n\n==> standard input <==\n* \n  \n", ""},
+        SeveralCase{"crlf_headers_too", {"--crlf", "black.bmp", "quarter.bmp"}, 0,
+                    "==> black.bmp <==\r\n*\r\n\r\n==> quarter.bmp <==\r\n* \r\n  \r\n", ""},
+        SeveralCase{"failure_in_the_middle", {"black.bmp", "missing.bmp", "quarter.bmp"}, 1,
+                    "==> black.bmp <==\n*\n\n==> quarter.bmp <==\n* \n  \n",
+                    "tessarine-cli: missing.bmp: Cannot open file missing.bmp.\n"},
+        SeveralCase{"failure_first", {"missing.png", "black.bmp"}, 1, "==> black.bmp <==\n*\n",
+                    "tessarine-cli: missing.png: Cannot open file missing.png.\n"},
+        SeveralCase{"every_one_fails", {"missing.png", "-x", "0", "black.bmp"}, 1, "",
+                    "tessarine-cli: missing.png: Cannot open file missing.png.\n"
+                    "tessarine-cli: black.bmp: Division by zero.\n"},
+        SeveralCase{"no_text_prints_no_header", {"--no-text", "black.bmp", "quarter.bmp"}, 0, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliProgram, OutputFileGetsTheTextAndReplacesAnOldOne) {
     WriteFileBytes(dir.file("out.txt"), std::vector<std::uint8_t>(100, 'z'));
     const CliRun r = run({"-o", "out.txt", "quarter.bmp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(slurp(dir.file("out.txt")), "* \r\n  \r\n");
+    EXPECT_EQ(slurp(dir.file("out.txt")), "* \n  \n");
     EXPECT_EQ(run({"--output", dir.file("new.txt"), "--lf", "quarter.bmp"}).status, 0);
     EXPECT_EQ(slurp(dir.file("new.txt")), "* \n  \n");
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -134,7 +196,7 @@ TEST_F(CliProgram, PpmShowsTheDecodedPixels) {
 
 TEST_F(CliProgram, PpmAfterGenerateShowsTheReducedPicture) {
     const CliRun r = run({"--ppm", "p.ppm", "quarter.bmp"});
-    EXPECT_EQ(r.out, "* \r\n  \r\n");
+    EXPECT_EQ(r.out, "* \n  \n");
     std::vector<std::uint8_t> rgb;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) rgb.insert(rgb.end(), 3, x < 4 && y < 4 ? 0 : 255);
@@ -152,7 +214,7 @@ TEST_F(CliProgram, DepthIsSetBeforeGenerating) {
     ASSERT_EQ(run({"--depth=1", "--no-text", "--ppm", "d1.ppm", "quarter.bmp"}).status, 0);
     const std::string ppm = slurp(dir.file("d1.ppm"));
     EXPECT_EQ(ppm.substr(0, 11), "P6\n8 8\n255\n");
-    EXPECT_EQ(run({"-d", "device", "quarter.bmp"}).out, "* \r\n  \r\n");
+    EXPECT_EQ(run({"-d", "device", "quarter.bmp"}).out, "* \n  \n");
 }
 
 // One row of greys, one pixel a cell: grey v has luma 1000 v exactly.
@@ -183,7 +245,7 @@ TEST_F(CliProgram, ThresholdMovesTheBoundary) {
         args.insert(args.end(), {"-x", "1", "-y", "1", "greys.bmp"});
         const CliRun r = run(args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, line + "\r\n") << ::testing::PrintToString(options);
+        EXPECT_EQ(r.out, line + "\n") << ::testing::PrintToString(options);
         EXPECT_EQ(r.err, "");
     }
 }
@@ -191,16 +253,16 @@ TEST_F(CliProgram, ThresholdMovesTheBoundary) {
 TEST_F(CliProgram, AutoThresholdSplitsADarkPicture) {
     // Greys 10 and 40 are both dark at the default boundary; auto splits them.
     WriteFileBytes(dir.file("dark.bmp"), greyRow({10, 40, 40, 10, 40}));
-    EXPECT_EQ(run({"-x", "1", "-y", "1", "dark.bmp"}).out, "*****\r\n");
+    EXPECT_EQ(run({"-x", "1", "-y", "1", "dark.bmp"}).out, "*****\n");
     const CliRun r = run({"--threshold", "auto", "-x", "1", "-y", "1", "dark.bmp"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "*  * \r\n");
+    EXPECT_EQ(r.out, "*  * \n");
     EXPECT_EQ(r.err, "") << "auto reports nothing";
 }
 
 TEST_F(CliProgram, InvertGivesMostlyDarkCellsTheBackground) {
-    EXPECT_EQ(run({"--invert", "quarter.bmp"}).out, " *\r\n**\r\n");
-    EXPECT_EQ(run({"--invert", "-f", "#", "-b", ".", "quarter.bmp"}).out, ".#\r\n##\r\n");
+    EXPECT_EQ(run({"--invert", "quarter.bmp"}).out, " *\n**\n");
+    EXPECT_EQ(run({"--invert", "-f", "#", "-b", ".", "quarter.bmp"}).out, ".#\n##\n");
 }
 
 TEST_F(CliProgram, IconLoadsAsAnEmptyPicture) {
@@ -282,7 +344,7 @@ TEST_P(CliFailures, PrintTheBoxMessageAndWriteNothing) {
     const std::string message = withFolder(c.message);
     const CliRun r = run(args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, message + "\n");
+    EXPECT_EQ(r.err, FailureLine(args.back(), message));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(slurp(dir.file("old.txt")), "old");
     EXPECT_FALSE(exists("new.ppm"));
@@ -293,8 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"missing_file", {"missing.bmp"}, "Cannot open file missing.bmp."},
         FailureCase{"missing_file_full_path", {"%D/missing.bmp"}, "Cannot open file %D/missing.bmp."},
-        FailureCase{"unknown_extension", {"photo.jpg"}, "Unknown picture file extension (.jpg)"},
-        FailureCase{"no_extension", {"photo"}, "Unknown picture file extension (.)"},
+        FailureCase{"missing_jpeg", {"photo.jpg"}, "Cannot open file photo.jpg."},
+        FailureCase{"missing_without_extension", {"photo"}, "Cannot open file photo."},
         FailureCase{"bad_bitmap", {"bad.bmp"}, "Bitmap image is not valid."},
         FailureCase{"bad_step", {"-x", "abc", "quarter.bmp"}, "'abc' is not a valid integer value."},
         FailureCase{"zero_step", {"-y", "0", "quarter.bmp"}, "Division by zero."},
@@ -304,18 +366,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"cut_gif", {"cut.gif"}, "GIF image is not valid."},
         FailureCase{"cut_webp", {"cut.webp"}, "WebP image is not valid."},
         FailureCase{"damaged_png_header", {"bad_header.png"}, "PNG image is not valid."},
-        FailureCase{"bmp_named_jpg", {"bmp.jpg"}, "Unknown picture file extension (.jpg)"}),
+        FailureCase{"bmp_named_jpg", {"bmp.jpg"}, "JPEG image is not valid."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliProgram, UnwritableOutputFails) {
     const CliRun r = run({"-o", "no/such/folder/out.txt", "quarter.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Cannot create file no/such/folder/out.txt.\n");
+    EXPECT_EQ(r.err, FailureLine("quarter.bmp", "Cannot create file no/such/folder/out.txt."));
     EXPECT_EQ(r.out, "");
     std::filesystem::create_directory(dir.path() / "folder.txt");
     const CliRun onFolder = run({"-o", "folder.txt", "--ppm", "p.ppm", "quarter.bmp"});
     EXPECT_EQ(onFolder.status, 1);
-    EXPECT_EQ(onFolder.err, "Cannot create file folder.txt.\n");
+    EXPECT_EQ(onFolder.err, FailureLine("quarter.bmp", "Cannot create file folder.txt."));
     EXPECT_FALSE(exists("p.ppm"));
 }
 
@@ -325,8 +387,8 @@ TEST_F(CliProgram, UnwritableOutputFails) {
 class CliOutputTargets : public CliProgram, public ::testing::WithParamInterface<WriteTargetCase> {};
 
 TEST_P(CliOutputTargets, OutputOption) {
-    // One character a pixel: 80 bytes, more than the table's file size limit.
-    const std::vector<std::string> convert{"-x", "1", "-y", "1", "quarter.bmp"};
+    // One character a pixel, CR LF line ends: 80 bytes, more than the table's file size limit.
+    const std::vector<std::string> convert{"--crlf", "-x", "1", "-y", "1", "quarter.bmp"};
     const std::string text = run(convert).out;
     ASSERT_EQ(text.size(), 80u);
     WriteTarget target(GetParam(), dir.path());
@@ -338,8 +400,9 @@ TEST_P(CliOutputTargets, OutputOption) {
     const CliRun r = run(args, setup);
     WriteOutcome outcome = WriteOutcome::Other;
     if (r.status == 0 && r.err.empty()) outcome = WriteOutcome::Written;
-    if (r.status == 1 && r.err == "Cannot create file " + target.path() + ".\n") outcome = WriteOutcome::CannotCreate;
-    if (r.status == 1 && r.err == "Stream write error.\n") outcome = WriteOutcome::WriteError;
+    if (r.status == 1 && r.err == FailureLine("quarter.bmp", "Cannot create file " + target.path() + "."))
+        outcome = WriteOutcome::CannotCreate;
+    if (r.status == 1 && r.err == FailureLine("quarter.bmp", "Stream write error.")) outcome = WriteOutcome::WriteError;
     EXPECT_EQ(r.out, "");
     std::string problems;
     for (const auto& p : target.Problems(text, outcome)) problems += "\n  " + p;
@@ -360,7 +423,7 @@ TEST_F(CliProgram, OutputToItsOwnStandardOutput) {
     toFile.stdoutPath = captured;
     const CliRun r = run({"-o", "stdout-link", "quarter.bmp"}, toFile);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(slurp(captured), "* \r\n  \r\n");
+    EXPECT_EQ(slurp(captured), "* \n  \n");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "stdout-link"));
     CliInput toDevice;
     toDevice.stdoutPath = "/dev/null";
@@ -390,7 +453,7 @@ TEST_P(CliStaging, NothingIsLeftBehind) {
     const std::vector<std::string> before = entries();
     const CliRun r = run(c.args, c.setup);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.err, FailureLine(c.args.back(), c.message));
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(slurp(dir.file("old.txt")), "old");
 }
@@ -446,7 +509,7 @@ TEST_F(CliProgram, HeadersWithoutPixels) {
         int height;
         std::string text;
     };
-    for (const Case& c : {Case{0, 5, "\r\n\r\n\r\n\r\n\r\n"}, Case{5, 0, ""}}) {
+    for (const Case& c : {Case{0, 5, "\n\n\n\n\n"}, Case{5, 0, ""}}) {
         BmpSpec s;
         s.width = c.width;
         s.height = c.height;
@@ -460,13 +523,17 @@ TEST_F(CliProgram, HeadersWithoutPixels) {
 
 TEST_F(CliProgram, BadUsageExitsWith2AndAUsageMessage) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"--bogus", "quarter.bmp"}, {"quarter.bmp", "-x"}, {"-d", "12", "quarter.bmp"}, {"a.bmp", "b.bmp"},
+             {}, {"--bogus", "quarter.bmp"}, {"quarter.bmp", "-x"}, {"-d", "12", "quarter.bmp"}, {"-o", "out.txt", "a.bmp", "b.bmp"},
              {"--threshold", "300", "quarter.bmp"}, {"--threshold", "dark", "quarter.bmp"}}) {
         const CliRun r = run(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
+        // One line naming the problem, then where to look, as GNU tools do.
         EXPECT_EQ(r.err.rfind("tessarine-cli: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("Usage: tessarine-cli"), std::string::npos);
+        const std::string pointer = "Try 'tessarine-cli --help' for more information.\n";
+        ASSERT_GT(r.err.size(), pointer.size()) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - pointer.size()), pointer) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
     }
 }
 

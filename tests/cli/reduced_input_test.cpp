@@ -150,7 +150,7 @@ TEST_P(ReducedInputCutShort, GivesOneLineAndNothingElse) {
     }
     const CliRun r = run(args, input);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.err, FailureLine(args.back(), c.message));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(Slurp(dir.file("old.txt")), "old");
 }

@@ -155,7 +155,7 @@ TEST(SizeOptionsBadUsage, ExitWith2) {
         const CliRun r = RunCli(dir, withPicture);
         EXPECT_EQ(r.status, 2) << args.front() << " " << args.back();
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("Usage: tessarine-cli"), std::string::npos);
+        EXPECT_NE(r.err.find("Try 'tessarine-cli --help'"), std::string::npos);
     }
 }
 

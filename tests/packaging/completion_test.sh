@@ -51,10 +51,11 @@ while IFS='|' read -r expected words; do
   fi
 done <<'TABLE'
 --depth |--dep
---columns |--c
+--columns --crlf |--c
+--crlf |--cr
 --invert |--inv
 --lf |--l
-- --bg --columns --depth --dither --fg --glyphs --help --invert --lf --no-text --output --ppm --ramp --rows --step-x --step-y --threshold --version -b -d -f -h -o -x -y |-
+- --bg --columns --crlf --depth --dither --fg --glyphs --help --invert --lf --no-text --output --ppm --ramp --rows --step-x --step-y --threshold --version -b -d -f -h -o -x -y |-
 1 15 16 24 32 4 8 device |--depth ''
 1 15 16 |-d 1
 device |--depth = d
@@ -71,6 +72,7 @@ floyd-steinberg |--dither = f
 |--columns 8
 -x.png a.png b.JPG c.bmp d.webp e.gif f.jpeg g.ico h.emf i.wmf sub |''
 -x.png a.png b.JPG c.bmp d.webp e.gif f.jpeg g.ico h.emf i.wmf sub |--lf -x 8 ''
+-x.png a.png b.JPG c.bmp d.webp e.gif f.jpeg g.ico h.emf i.wmf sub |a.png c.bmp ''
 -x.png a.png b.JPG c.bmp d.webp e.gif f.jpeg g.ico h.emf i.wmf notes.txt sub |-o ''
 notes.txt |--ppm n
 -x.png |-- -
