@@ -110,6 +110,7 @@ private Q_SLOTS:
 
     void readout_data();
     void readout();
+    void readoutMatchesTheDrawnPixel();
     void readoutBeforeAnyPicture();
     void readoutWhileDraggingOutside();
 
@@ -548,6 +549,38 @@ void PictureCommandsTest::readout() {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(form_->Image1, &leave);
     QCOMPARE(form_->statusText(), status);
+}
+
+// Under the pointer on each device pixel of the picture, the readout is the
+// colour drawn there: at a fractional scale factor (ctest runs this also with
+// QT_SCALE_FACTOR 1.25 and 1.5) the picture's pixels are not whole device
+// pixels and the pane's corner lies inside one.
+void PictureCommandsTest::readoutMatchesTheDrawnPixel() {
+    const QString path = dir_->filePath(QStringLiteral("checks.bmp"));
+    writeFile(path, bmp24(12, 9, [](int x, int y) { return (x + y) % 2 ? 0xFF0000u : 0x000000u; }));
+    open(path);
+    QWidget* image = form_->Image1;
+    const QImage shot = form_->grab().toImage();
+    const double ratio = shot.devicePixelRatio();
+    const QPointF origin = image->mapTo(form_.get(), QPointF(0, 0)) * ratio;
+    int compared = 0;
+    for (int dy = int(origin.y()) - 2; dy < origin.y() + 9 * ratio + 2; ++dy) {
+        for (int dx = int(origin.x()) - 2; dx < origin.x() + 12 * ratio + 2; ++dx) {
+            // The pointer on device pixel (dx, dy), as Qt hands it to the pane.
+            const QPointF at((dx - origin.x()) / ratio, (dy - origin.y()) / ratio);
+            if (at.x() < 0 || at.y() < 0) continue;  // Qt gives such a pointer to the panel
+            const QRgb drawn = shot.pixel(dx, dy);
+            if (drawn != qRgb(0, 0, 0) && drawn != qRgb(255, 0, 0)) continue;  // the pane's bevel or background
+            moveMouse(at.x(), at.y());
+            const QString expected = drawn == qRgb(0, 0, 0) ? QStringLiteral("[X,Y]:0") : QStringLiteral("[X,Y]:255");
+            QVERIFY2(form_->statusText() == expected,
+                     qPrintable(QStringLiteral("device pixel %1,%2 (ratio %3): %4").arg(dx).arg(dy).arg(ratio)
+                                    .arg(form_->statusText())));
+            ++compared;
+        }
+    }
+    // Every pixel of the picture was drawn on at least one device pixel.
+    QVERIFY(compared >= 12 * 9);
 }
 
 void PictureCommandsTest::readoutBeforeAnyPicture() {

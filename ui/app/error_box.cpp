@@ -31,6 +31,8 @@ ErrorBox::ErrorBox(const QString& caption, const QString& text, QWidget* parent)
     : QDialog(parent), text_(text) {
     setObjectName(QStringLiteral("ErrorBox"));
     setWindowTitle(caption);
+    // Caption and close box only, as a message box has.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
 
     icon_ = new QLabel(this);
@@ -73,16 +75,18 @@ ErrorBox::ErrorBox(const QString& caption, const QString& text, QWidget* parent)
 // height it then needs, up to what the screen leaves; beyond that it scrolls.
 void ErrorBox::fitTo(const QScreen& screen) {
     const QRect area = screen.availableGeometry();
-    QTextDocument* document = view_->document();
-    const int margins = int(document->documentMargin() * 2) + 2;
+    // The text laid out as the view lays it out: unwrapped, it gives the width
+    // it would like; at the width it gets, the height it needs.
+    QTextDocument measure;
+    measure.setDefaultFont(view_->document()->defaultFont());
+    measure.setDocumentMargin(view_->document()->documentMargin());
+    measure.setDefaultTextOption(view_->document()->defaultTextOption());
+    measure.setPlainText(text_);
     const int maxWidth = std::max(100, std::min(area.width() / 2, kMaxTextWidth));
-    int natural = 0;
+    int width = std::min(maxWidth, int(std::ceil(measure.size().width())) + 1);
+    measure.setTextWidth(width);
+    int height = int(std::ceil(measure.size().height()));
     const QFontMetrics metrics(view_->font());
-    for (const QString& line : text_.split(QLatin1Char('\n')))
-        natural = std::max(natural, metrics.horizontalAdvance(line) + margins);
-    int width = std::min(natural, maxWidth);
-    document->setTextWidth(width);
-    int height = int(std::ceil(document->size().height()));
 
     const QMargins outer = layout()->contentsMargins();
     const int chrome = outer.top() + outer.bottom() + layout()->spacing() + buttons_->sizeHint().height() +

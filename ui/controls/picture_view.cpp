@@ -4,6 +4,7 @@
 #include "conversion/picture/picture.h"
 
 #include <QMouseEvent>
+#include <QTransform>
 #include <QPainter>
 
 #include <algorithm>
@@ -110,6 +111,19 @@ const QImage& PictureView::image() {
     return image_;
 }
 
+int pixelUnderDevicePixel(int device, double origin, double ratio) {
+    return int(std::floor((device + 0.5 - origin) / ratio));
+}
+
+QPoint pixelAt(const QPointF& position, const QPointF& origin, double ratio) {
+    // The pointer stands on a whole device pixel; the small allowance takes
+    // away the rounding of its conversion to the control's coordinates.
+    constexpr double kAllowance = 1.0 / 1024;
+    const auto device = [&](double at, double from) { return int(std::floor(at * ratio + from + kAllowance)); };
+    return QPoint(pixelUnderDevicePixel(device(position.x(), origin.x()), origin.x(), ratio),
+                  pixelUnderDevicePixel(device(position.y(), origin.y()), origin.y(), ratio));
+}
+
 const QImage& PictureView::scaledImage(const QSize& size) {
     const QImage& natural = image();
     if (natural.isNull() || natural.size() == size) return natural;
@@ -122,6 +136,7 @@ void PictureView::rebuild() {
     dirty_ = false;
     image_ = QImage();
     scaled_ = QImage();
+    device_ = QImage();
     monochrome_ = false;
     if (!picture_ || !dynamic_cast<const tessarine::TBitmap*>(picture_->Graphic())) return;
     rebuilding_ = true;
@@ -145,18 +160,66 @@ void PictureView::paintEvent(QPaintEvent*) {
     }
     if (!shown || shown->isNull()) return;
     QPainter painter(this);
-    painter.drawImage(0, 0, *shown);
+    const double ratio = devicePixelRatioF();
+    if (stretch_ || ratio == 1.0) {
+        painter.drawImage(0, 0, *shown);
+        return;
+    }
+    // At a fractional scale factor each device pixel is drawn by the rule
+    // the readout follows, straight onto the device's pixel grid.
+    const QTransform toDevice = painter.deviceTransform();
+    QPoint first;
+    const QImage& pixels = onDevice(toDevice.map(QPointF(0, 0)), ratio, &first);
+    if (pixels.isNull()) return;
+    painter.setWorldTransform(toDevice.inverted());
+    painter.drawImage(first, pixels);
+}
+
+QPointF PictureView::deviceOrigin() const {
+    return mapTo(window(), QPointF(0, 0)) * devicePixelRatioF();
+}
+
+const QImage& PictureView::onDevice(const QPointF& origin, double ratio, QPoint* first) {
+    if (!device_.isNull() && origin == deviceFor_ && ratio == ratioFor_ && size() == sizeFor_) {
+        *first = deviceFirst_;
+        return device_;
+    }
+    device_ = QImage();
+    deviceFor_ = origin;
+    ratioFor_ = ratio;
+    sizeFor_ = size();
+    // The device pixels whose centres fall on the picture, within the control.
+    const auto pixels = [&](double from, int pictureSize, int controlSize) {
+        std::vector<int> map;
+        const int start = int(std::ceil(from - 0.5));
+        const int end = int(std::ceil(from + controlSize * ratio));
+        for (int d = start; d < end; ++d) {
+            const int p = pixelUnderDevicePixel(d, from, ratio);
+            if (p >= pictureSize) break;
+            if (p >= 0) map.push_back(p);
+        }
+        return std::pair{start, map};
+    };
+    const auto [x0, columns] = pixels(origin.x(), image_.width(), width());
+    const auto [y0, rows] = pixels(origin.y(), image_.height(), height());
+    deviceFirst_ = *first = QPoint(x0, y0);
+    if (columns.empty() || rows.empty()) return device_;
+    QImage out(int(columns.size()), int(rows.size()), QImage::Format_RGB32);
+    if (out.isNull()) return device_;
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image_.constScanLine(rows[size_t(y)]));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) line[x] = in[columns[size_t(x)]];
+    }
+    device_ = out;
+    return device_;
 }
 
 // At a fractional scale factor the position falls inside a pixel (10.67 at
-// 150 %); the readout is of the pixel it falls in, so it is cut down, never
-// rounded (rounding reads the next pixel, and -1 past the last one).
-QPoint pixelAt(const QPointF& position) {
-    return QPoint(int(std::floor(position.x())), int(std::floor(position.y())));
-}
-
+// 150 %): the readout is of the pixel drawn there, never the rounded position
+// (which reads the next pixel, and -1 past the last one).
 void PictureView::mouseMoveEvent(QMouseEvent* event) {
-    Q_EMIT mouseMoved(event->modifiers(), pixelAt(event->position()));
+    Q_EMIT mouseMoved(event->modifiers(), pixelAt(event->position(), deviceOrigin(), devicePixelRatioF()));
     QWidget::mouseMoveEvent(event);
 }
 

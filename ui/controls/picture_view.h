@@ -19,9 +19,17 @@ QImage imageOfBitmap(const tessarine::TBitmap& bitmap);
 // survive a reduction (the other pixels take the nearest source pixel).
 QImage scaleWithoutSmoothing(const QImage& source, const QSize& size, bool keepBlack);
 
-// The pixel a pointer position falls in (positions are fractional at a
-// fractional scale factor).
-QPoint pixelAt(const QPointF& position);
+// At a fractional scale factor (150 %) the control's pixels are not whole
+// device pixels, and its corner may fall inside one. Device pixel `device`
+// (counted from the window's edge) shows the control's pixel under its
+// centre; `origin` is the device position of the control's edge and `ratio`
+// the device pixels per pixel. Drawing and the readout both use this rule, so
+// that the readout reports the pixel drawn under the pointer.
+int pixelUnderDevicePixel(int device, double origin, double ratio);
+
+// The pixel drawn under a pointer at `position` (the control's coordinates,
+// fractional at a fractional scale factor).
+QPoint pixelAt(const QPointF& position, const QPointF& origin, double ratio);
 
 class PictureView final : public QWidget {
     Q_OBJECT
@@ -55,6 +63,11 @@ protected:
 
 private:
     void rebuild();
+    // Where the control's top-left corner lies in the window's device pixels.
+    QPointF deviceOrigin() const;
+    // The natural-size picture as the device pixels from `first` on show it,
+    // as far as the control reaches; kept while nothing changes.
+    const QImage& onDevice(const QPointF& origin, double ratio, QPoint* first);
 
     tessarine::TPicture* picture_ = nullptr;
     bool stretch_ = false;
@@ -63,6 +76,11 @@ private:
     bool monochrome_ = false;  // one bit per pixel: reductions keep black
     QImage image_;
     QImage scaled_;
+    QImage device_;            // onDevice()'s image, for the key below
+    QPointF deviceFor_;
+    double ratioFor_ = 0;
+    QSize sizeFor_;
+    QPoint deviceFirst_;
 };
 
 }  // namespace ui
