@@ -2,8 +2,8 @@
 // through the Open command and Generate run once at the designed settings, the
 // main window grabbed into a small PNG. scripts/screenshot runs it under Xvfb.
 //   tessarine-screenshot PICTURE OUTPUT.png
-#include "file_dialogs.h"
-#include "start_up.h"
+#include "ui/app/start_up.h"
+#include "ui/main_window/file_dialogs.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s PICTURE OUTPUT.png\n", argv[0]);
         return 2;
     }
-    const ui::Windows windows = ui::startUp(app, QStringLiteral("tessarine"));
+    const ui::Windows windows = ui::startUp(app);
     TForm1& form = *windows.form1;
     form.setOpenPictureDialog(new ChosenPicture(QString::fromLocal8Bit(argv[1])));
     form.ToolButtonOpenBMPClick(nullptr);
