@@ -3,6 +3,7 @@
 #include "codecs/codec_messages.h"
 #include "codecs/content_reader.h"
 #include "conversion/errors.h"
+#include "conversion/files/bmp_reader.h"
 #include "conversion/files/byte_reader.h"
 #include "conversion/files/picture_files.h"
 #include "conversion/messages.h"
@@ -52,41 +53,47 @@ bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
     throw Error(messages::Format(messages::kUnknownExtension, extension));
 }
 
-void readByContent(ByteReader& reader, std::string_view extension, bool bmpAllowed, RowTarget& target) {
+// The BMP reader asks for no byte past the pixel data, so a short read is a
+// cut file. (The decoders read in chunks up to the end: for them it says nothing.)
+LoadNotes readByContent(ByteReader& reader, std::string_view extension, bool bmpAllowed, RowTarget& target) {
     const codecs::ContentKind kind = codecs::SniffContent(reader);
     if (kind == codecs::ContentKind::Unknown || (kind == codecs::ContentKind::Bmp && !bmpAllowed))
         unrecognised(extension);
     codecs::ReadContent(kind, reader, target);
+    return {.pixelDataEndedEarly = kind == codecs::ContentKind::Bmp && reader.ReadPastEnd()};
 }
 
 // The window's reading; what is not a bitmap gives way to an empty one.
-void readAsTheWindow(const std::string& name, RowTarget& target) {
+LoadNotes readAsTheWindow(const std::string& name, RowTarget& target) {
+    if (PictureKindOf(PictureFileExtension(name)) == PictureKind::Bitmap) {
+        FileSource file(name);
+        ByteReader reader(file);
+        target.TakeBitmap(ReadBmp(reader));
+        return {.pixelDataEndedEarly = reader.ReadPastEnd()};
+    }
     std::unique_ptr<TGraphic> graphic = ReadPictureFile(name);
     if (dynamic_cast<TBitmap*>(graphic.get()) != nullptr)
         target.TakeBitmap(std::unique_ptr<TBitmap>(static_cast<TBitmap*>(graphic.release())));
     else
         target.TakeBitmap(std::make_unique<TBitmap>());
+    return {};
 }
 
 }  // namespace
 
-void LoadPicture(const std::string& name, RowTarget& target) {
+LoadNotes LoadPicture(const std::string& name, RowTarget& target) {
     if (name == kStandardInput) {
         StandardInputSource input;
         ByteReader reader(input);
-        readByContent(reader, "", true, target);
-        return;
+        return readByContent(reader, "", true, target);
     }
     const std::string_view extension = PictureFileExtension(name);
-    if (PictureKindOf(extension) != PictureKind::Unknown) {
-        readAsTheWindow(name, target);
-        return;
-    }
+    if (PictureKindOf(extension) != PictureKind::Unknown) return readAsTheWindow(name, target);
     // A file that cannot be opened (missing, unreadable, a folder) is refused
     // as the window refuses one, whatever its name.
     FileSource file(name);
     ByteReader reader(file);
-    readByContent(reader, extension, false, target);
+    return readByContent(reader, extension, false, target);
 }
 
 }  // namespace tessarine::cli

@@ -12,6 +12,13 @@ namespace tessarine::cli {
 
 inline constexpr std::string_view kStandardInput = "-";
 
+// What a load that succeeded noticed on the way.
+struct LoadNotes {
+    // A bitmap's pixel data ended before its last row: the picture is read as
+    // far as it goes, as the window reads it.
+    bool pixelDataEndedEarly = false;
+};
+
 // Reads the picture into `target`, which decides what is kept of it: row by row
 // where the decoder gives rows in place (a PNG, most JPEGs), else as a whole
 // bitmap; an icon or metafile arrives as an empty bitmap, as the window's Open
@@ -21,6 +28,6 @@ inline constexpr std::string_view kStandardInput = "-";
 // the extension names (png, jpg, jpeg, gif, webp), "Unknown picture file
 // extension (.%s)" for another extension, "Picture format not recognised"
 // without one; else the reader's or decoder's message.
-void LoadPicture(const std::string& name, RowTarget& target);
+LoadNotes LoadPicture(const std::string& name, RowTarget& target);
 
 }  // namespace tessarine::cli

@@ -105,16 +105,29 @@ GenerateSettings settingsFor(const Options& options, const TBitmap& bitmap, std:
 
 std::string_view lineBreakOf(const Options& options) { return options.lfLineEnds ? "\n" : kLineBreak; }
 
+// A cut bitmap still converts, as the window opens it; the converter says so.
+constexpr std::string_view kPixelDataEndsEarly =
+    "warning: the picture data ends early; the picture is read as far as it goes";
+
+void warn(std::FILE* err, std::string_view name, std::string_view warning) {
+    const std::string line = "tessarine-cli: " + std::string(DisplayName(name)) + ": " + std::string(warning) + "\n";
+    std::fwrite(line.data(), 1, line.size(), err);
+}
+
 // `header` goes before the text on standard output (the line that names the
-// picture when there are several).
-void convert(const Options& options, const std::string& name, std::string_view header, std::FILE* out) {
+// picture when there are several); warnings go to `err`.
+void convert(const Options& options, const std::string& name, std::string_view header, std::FILE* out,
+             std::FILE* err) {
+    const auto load = [&](RowTarget& rows) {
+        if (LoadPicture(name, rows).pixelDataEndedEarly) warn(err, name, kPixelDataEndsEarly);
+    };
     // The whole text first: a failure halfway through must leave no output.
     OutputText output(lineBreakOf(options));
     const DarkBoundary threshold = options.threshold ? options.threshold->level : DarkBoundary{};
     TPicture picture;
     if (!textAlone(options)) {
         BitmapRows rows;
-        LoadPicture(name, rows);
+        load(rows);
         picture.Assign(rows.Take());
         if (options.threshold) applyThreshold(*options.threshold, picture.Bitmap());
         if (options.depth) picture.Bitmap().SetPixelFormat(*options.depth);
@@ -127,10 +140,10 @@ void convert(const Options& options, const std::string& name, std::string_view h
                 return FittedUnitSettings(options, width, height, defaultColumns(options, out));
             },
             options.style, threshold, output);
-        LoadPicture(name, rows);
+        load(rows);
     } else {
         TwoColorRows rows(threshold);
-        LoadPicture(name, rows);
+        load(rows);
         picture.Assign(rows.Take());
         const GenerateSettings settings = settingsFor(options, picture.Bitmap(), out);
         if (drawsUnits(options.style)) GenerateUnitsFromTwoColors(picture.Bitmap(), settings, options.style, output);
@@ -170,7 +183,7 @@ int Convert(const Options& options, const std::string& picture, std::string_view
             std::FILE* err) {
     std::string message;
     try {
-        convert(options, picture, header, out);
+        convert(options, picture, header, out, err);
         return kExitSuccess;
     } catch (const Error& e) {
         message = ErrorBoxText(e.message());

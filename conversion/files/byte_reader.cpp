@@ -106,6 +106,7 @@ std::size_t ByteReader::ReadUpTo(std::uint8_t* out, std::size_t size) {
         }
     }
     position_ += done;
+    if (done < size) readPastEnd_ = true;
     return done;
 }
 
@@ -135,6 +136,7 @@ std::uint64_t ByteReader::SkipUpTo(std::uint64_t size) {
         done += n;
     }
     position_ += done;
+    if (done < size) readPastEnd_ = true;
     return done;
 }
 

@@ -77,6 +77,10 @@ public:
     // Bytes consumed so far.
     std::uint64_t Position() const noexcept { return position_; }
 
+    // Whether a ReadUpTo came back short: the data ended before what a reader
+    // asked for (a cut bitmap, whose missing rows are left as they were).
+    bool ReadPastEnd() const noexcept { return readPastEnd_; }
+
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
 private:
@@ -88,6 +92,7 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool sourceDone_ = false;
+    bool readPastEnd_ = false;
     std::uint64_t position_ = 0;
 };
 

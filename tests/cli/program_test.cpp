@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -166,6 +167,70 @@ INSTANTIATE_TEST_SUITE_P(
                     "tessarine-cli: missing.png: Cannot open file missing.png.\n"
                     "tessarine-cli: black.bmp: Division by zero.\n"},
         SeveralCase{"no_text_prints_no_header", {"--no-text", "black.bmp", "quarter.bmp"}, 0, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A cut bitmap converts as far as it goes, as the window opens it, with a
+// one-line warning that names it; exit status 0. A complete one warns of nothing.
+struct CutBitmapCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    bool fromStandardInput;
+    std::string out;
+    bool warned;
+};
+
+class CliCutBitmap : public CliProgram, public ::testing::WithParamInterface<CutBitmapCase> {};
+
+TEST_P(CliCutBitmap, ConvertsWithAWarning) {
+    const CutBitmapCase& c = GetParam();
+    WriteFileBytes(dir.file("cut.bmp"), c.bytes());
+    CliInput input;
+    if (c.fromStandardInput) input.standardInput = dir.file("cut.bmp");
+    const std::string name = c.fromStandardInput ? "-" : "cut.bmp";
+    const CliRun r = run({"-x", "4", "-y", "4", name}, input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.warned ? FailureLine(name, "warning: the picture data ends early; the picture is read as far "
+                                                  "as it goes")
+                              : "");
+}
+
+// 8 x 8 white, bottom-up: the rows a cut file leaves out stay 0, black.
+BmpSpec whiteSpec(int bitCount) {
+    BmpSpec s;
+    s.width = 8;
+    s.height = 8;
+    s.bitCount = static_cast<std::uint16_t>(bitCount);
+    if (bitCount == 8) s.table = {RGBQuad{0, 0, 0, 0}, RGBQuad{255, 255, 255, 0}};
+    s.pixels = PackRows(8, 8, bitCount, false, [&](int, int) { return bitCount == 8 ? 1u : 0xFFFFFFu; });
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliCutBitmap,
+    ::testing::Values(
+        CutBitmapCase{"complete", [] { return BuildBmp(whiteSpec(24)); }, false, "  \n  \n", false},
+        CutBitmapCase{"cut_in_the_bottom_half", [] {
+                          BmpSpec s = whiteSpec(24);
+                          s.pixels.resize(s.pixels.size() / 4);   // the bottom two rows of eight
+                          return BuildBmp(s);
+                      }, false, "**\n  \n", true},
+        CutBitmapCase{"header_alone", [] {
+                          BmpSpec s = whiteSpec(24);
+                          s.pixels.clear();
+                          return BuildBmp(s);
+                      }, false, "**\n**\n", true},
+        CutBitmapCase{"cut_8_bit", [] {
+                          BmpSpec s = whiteSpec(8);
+                          s.pixels.resize(s.pixels.size() - 1);
+                          return BuildBmp(s);
+                      }, false, "  \n  \n", true},
+        CutBitmapCase{"cut_on_standard_input", [] {
+                          BmpSpec s = whiteSpec(24);
+                          s.pixels.resize(s.pixels.size() / 2);
+                          return BuildBmp(s);
+                      }, true, "**\n  \n", true},
+        CutBitmapCase{"complete_on_standard_input", [] { return BuildBmp(whiteSpec(24)); }, true, "  \n  \n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliProgram, OutputFileGetsTheTextAndReplacesAnOldOne) {
