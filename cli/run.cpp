@@ -10,6 +10,7 @@
 #include "conversion/messages.h"
 #include "conversion/text_art/output_text.h"
 #include "conversion/text_art/two_color_reduction.h"
+#include "conversion/text_art/text_rows.h"
 #include "conversion/text_art/two_color_rows.h"
 #include "conversion/text_art/unit_art.h"
 #include "conversion/picture/picture.h"
@@ -141,13 +142,20 @@ void convert(const Options& options, const std::string& name, std::string_view h
             },
             options.style, threshold, output);
         load(rows);
-    } else {
+    } else if (drawsUnits(options.style)) {
         TwoColorRows rows(threshold);
         load(rows);
         picture.Assign(rows.Take());
-        const GenerateSettings settings = settingsFor(options, picture.Bitmap(), out);
-        if (drawsUnits(options.style)) GenerateUnitsFromTwoColors(picture.Bitmap(), settings, options.style, output);
-        else GenerateFromTwoColors(picture.Bitmap(), settings, output);
+        GenerateUnitsFromTwoColors(picture.Bitmap(), settingsFor(options, picture.Bitmap(), out), options.style, output);
+    } else {
+        // The window's strings: counted and written as the rows come, keeping
+        // one row of the picture, not the picture.
+        TextRows rows(
+            [&](std::int32_t width, std::int32_t height) {
+                return FittedUnitSettings(options, width, height, defaultColumns(options, out));
+            },
+            threshold, output);
+        load(rows);
     }
     const std::string_view text = output.Bytes();
 

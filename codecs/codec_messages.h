@@ -9,6 +9,8 @@ namespace tessarine::codecs::messages {
 
 inline constexpr std::string_view kPngNotValid = "PNG image is not valid";
 inline constexpr std::string_view kJpegNotValid = "JPEG image is not valid";
+// A progressive file whose scans would take more work than any real picture's.
+inline constexpr std::string_view kJpegTooManyScans = "JPEG image has too many scans for its size";
 inline constexpr std::string_view kGifNotValid = "GIF image is not valid";
 inline constexpr std::string_view kWebPNotValid = "WebP image is not valid";
 inline constexpr std::string_view kWebPAnimated = "Animated WebP images are not supported";

@@ -28,6 +28,10 @@ constexpr std::size_t kInputChunk = 64 * 1024;
 // coefficient buffer; real encoders write about ten. This bounds the work a tiny
 // hostile file can cause (libjpeg-turbo's own tools use the same bound).
 constexpr int kMaxScans = 500;
+// Yet the work of the scans is their number times the picture's area: 496 scans
+// of 16384 x 16384 pixels, a 716 KB file, cost a minute and a half. So the scans
+// are bounded by the area too (ReadLimits::maxScanPixels): 2^32 pixel scans
+// leave a 100-megapixel photo 42 scans and a 25-megapixel one 170.
 constexpr unsigned kExifMarker = JPEG_APP0 + 1;
 constexpr int kRowsPerRead = 16;   // the tallest MCU row that libjpeg-turbo emits at once
 
@@ -42,6 +46,8 @@ struct Decoder {
     ByteReader* reader;
     JOCTET* chunk;
     bool created;
+    std::uint64_t maxScanPixels;
+    bool tooManyScans;   // the progress monitor stopped the decoding
 };
 
 Decoder& decoderOf(j_common_ptr cinfo) { return *reinterpret_cast<Decoder*>(cinfo); }
@@ -49,6 +55,7 @@ Decoder& decoderOf(j_common_ptr cinfo) { return *reinterpret_cast<Decoder*>(cinf
 // A stage that failed: memory libjpeg could not get is not the file's fault.
 [[noreturn]] void failed(const Decoder& d) {
     if (d.errors.msg_code == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
+    if (d.tooManyScans) throw Error(messages::kJpegTooManyScans);
     invalid();
 }
 
@@ -74,7 +81,12 @@ void onOutputMessage(j_common_ptr) {}   // decoder messages never reach the term
 
 void onProgress(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (d->input_scan_number > kMaxScans) onErrorExit(cinfo);
+    const std::uint64_t area = std::uint64_t{d->image_width} * d->image_height;
+    const auto scans = static_cast<std::uint64_t>(std::max(d->input_scan_number, 0));
+    if (scans > kMaxScans || scans * area > decoderOf(cinfo).maxScanPixels) {
+        decoderOf(cinfo).tooManyScans = true;
+        onErrorExit(cinfo);
+    }
 }
 
 void initSource(j_decompress_ptr) {}
@@ -204,6 +216,7 @@ void decode(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     std::vector<JOCTET> chunk(kInputChunk);
     d.reader = &reader;
     d.chunk = chunk.data();
+    d.maxScanPixels = limits.maxScanPixels;
     d.cinfo.err = jpeg_std_error(&d.errors);
     d.errors.error_exit = onErrorExit;
     d.errors.emit_message = onMessage;

@@ -14,6 +14,10 @@ namespace tessarine {
 struct ReadLimits {
     std::int64_t maxPixels = TBitmap::kMaxPixels;
     std::int64_t maxStorageBytes = TBitmap::kMaxStorageBytes;
+    // The pixels a decoder that passes over the picture again and again may visit
+    // in all: a progressive JPEG's scans times its area. 2^32 is a few seconds of
+    // work, and more than any real picture's scans need.
+    std::uint64_t maxScanPixels = std::uint64_t{1} << 32;
 };
 
 // Reads the file strictly in sequence from the reader's current position (its

@@ -2,6 +2,7 @@
 
 #include "cell_counter.h"
 #include "cell_grid.h"
+#include "grid_lines.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 #include "step_parser.h"
@@ -76,59 +77,70 @@ void Generate(TPicture& picture, const GenerateSettings& settings, LineSink& out
 }
 
 void GenerateFromTwoColors(TBitmap& bitmap, const GenerateSettings& settings, LineSink& output) {
-    const std::int32_t width = bitmap.Width();
-    const std::int32_t height = bitmap.Height();
-    const std::int32_t stepX = settings.fittedColumns ? 0 : ParseStep(settings.stepXText);
-    const std::int32_t stepY = settings.fittedRows ? 0 : ParseStep(settings.stepYText);
-    // Inverting is the two strings trading places: the cell test stays the same.
-    const std::string& foreground = settings.invert ? settings.background : settings.foreground;
-    const std::string& background = settings.invert ? settings.foreground : settings.background;
-
-    const std::int64_t rowCount =
-        settings.fittedRows ? GridAxis::Fitted(height, *settings.fittedRows).Count() : countCells(height, stepY);
-    if (rowCount <= 0) return;
-    // The column count is the same for every grid row; a horizontal step of 0
-    // fails at the first one, before any line is appended.
-    const std::int64_t columnCount =
-        settings.fittedColumns ? GridAxis::Fitted(width, *settings.fittedColumns).Count() : countCells(width, stepX);
-    output.ExpectLines(rowCount, leastLineBytes(columnCount, foreground, background));
-
-    std::string line;
-    if (columnCount <= 0) {
-        for (std::int64_t r = 0; r < rowCount; ++r) output.AppendLine(line);
+    detail::GridLines lines(bitmap.Width(), bitmap.Height(), settings, output);
+    if (lines.RowCount() <= 0) return;
+    std::vector<std::uint64_t> counts(static_cast<std::size_t>(std::max<std::int64_t>(lines.ColumnCount(), 0)));
+    if (lines.ColumnCount() <= 0) {
+        for (std::int64_t r = 0; r < lines.RowCount(); ++r) lines.Put(r, counts);
         return;
     }
-
-    // Both counts are positive here, so every cell lies inside the bitmap.
-    const CellGrid grid{axis(settings.fittedColumns, width, stepX, columnCount),
-                        axis(settings.fittedRows, height, stepY, rowCount)};
-    // The cells are counted from whole rows of storage, not through the canvas;
+    // Both counts are positive here, so every cell lies inside the bitmap. The
+    // cells are counted from whole rows of storage, not through the canvas;
     // the canvas that the first pixel read would make is made here instead.
     bitmap.Canvas();
-    detail::CellCounter counter(bitmap, grid);
-    std::vector<std::uint64_t> counts(static_cast<std::size_t>(columnCount));
-    // A cell is dark when more than half of its pixels are: with even cells one
-    // threshold serves them all, uneven ones get theirs a grid row at a time.
-    const bool even = grid.columns.Uniform() && grid.rows.Uniform();
-    std::vector<std::uint64_t> thresholds(even ? 1 : static_cast<std::size_t>(columnCount),
-                                          static_cast<std::uint64_t>(grid.CellPixels(0, 0) / 2));
-    std::vector<std::uint64_t> columnWidths;
-    if (!even) {
-        columnWidths.resize(static_cast<std::size_t>(columnCount));
-        AxisWalk walk(grid.columns);
-        for (auto& w : columnWidths) w = static_cast<std::uint64_t>(walk.Next());
-    }
-    line.reserve(lineReserve(columnCount, foreground, background));
-    for (std::int64_t r = 0; r < rowCount; ++r) {
+    detail::CellCounter counter(bitmap, lines.Grid());
+    for (std::int64_t r = 0; r < lines.RowCount(); ++r) {
         counter.Count(r, counts.data());
-        if (!even) {
-            const auto rowHeight = static_cast<std::uint64_t>(grid.rows.Size(r));
-            for (std::size_t c = 0; c < columnWidths.size(); ++c) thresholds[c] = columnWidths[c] * rowHeight / 2;
-        }
-        if (even) writeLine(counts, [t = thresholds[0]](std::size_t) { return t; }, foreground, background, line);
-        else writeLine(counts, [&thresholds](std::size_t c) { return thresholds[c]; }, foreground, background, line);
-        output.AppendLine(line);
+        lines.Put(r, counts);
     }
 }
+
+namespace detail {
+
+GridLines::GridLines(std::int32_t width, std::int32_t height, const GenerateSettings& settings, LineSink& output)
+    : output_(output),
+      // Inverting is the two strings trading places: the cell test stays the same.
+      foreground_(settings.invert ? settings.background : settings.foreground),
+      background_(settings.invert ? settings.foreground : settings.background) {
+    const std::int32_t stepX = settings.fittedColumns ? 0 : ParseStep(settings.stepXText);
+    const std::int32_t stepY = settings.fittedRows ? 0 : ParseStep(settings.stepYText);
+    rowCount_ = settings.fittedRows ? GridAxis::Fitted(height, *settings.fittedRows).Count() : countCells(height, stepY);
+    if (rowCount_ <= 0) return;
+    // The column count is the same for every grid row; a horizontal step of 0
+    // fails at the first one, before any line is appended.
+    columnCount_ =
+        settings.fittedColumns ? GridAxis::Fitted(width, *settings.fittedColumns).Count() : countCells(width, stepX);
+    output.ExpectLines(rowCount_, leastLineBytes(columnCount_, foreground_, background_));
+    if (columnCount_ <= 0) return;
+
+    grid_ = CellGrid{axis(settings.fittedColumns, width, stepX, columnCount_),
+                     axis(settings.fittedRows, height, stepY, rowCount_)};
+    // A cell is dark when more than half of its pixels are: with even cells one
+    // threshold serves them all, uneven ones get theirs a grid row at a time.
+    even_ = grid_.columns.Uniform() && grid_.rows.Uniform();
+    thresholds_.assign(even_ ? 1 : static_cast<std::size_t>(columnCount_),
+                       static_cast<std::uint64_t>(grid_.CellPixels(0, 0) / 2));
+    if (!even_) {
+        columnWidths_.resize(static_cast<std::size_t>(columnCount_));
+        AxisWalk walk(grid_.columns);
+        for (auto& w : columnWidths_) w = static_cast<std::uint64_t>(walk.Next());
+    }
+    line_.reserve(lineReserve(columnCount_, foreground_, background_));
+}
+
+void GridLines::Put(std::int64_t r, const std::vector<std::uint64_t>& counts) {
+    if (columnCount_ <= 0) {
+        line_.clear();
+    } else if (even_) {
+        writeLine(counts, [t = thresholds_[0]](std::size_t) { return t; }, foreground_, background_, line_);
+    } else {
+        const auto rowHeight = static_cast<std::uint64_t>(grid_.rows.Size(r));
+        for (std::size_t c = 0; c < columnWidths_.size(); ++c) thresholds_[c] = columnWidths_[c] * rowHeight / 2;
+        writeLine(counts, [this](std::size_t c) { return thresholds_[c]; }, foreground_, background_, line_);
+    }
+    output_.AppendLine(line_);
+}
+
+}  // namespace detail
 
 }  // namespace tessarine

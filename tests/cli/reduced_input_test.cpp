@@ -229,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"png_interlaced", "a.png", [] { return EncodePng(spread(9, 4), {.layout = PngLayout::Rgb8, .interlaced = true}); }, false},
         PathCase{"jpeg_turned", "a.jpg", [] { return EncodeJpeg(spread(9, 4), {.orientation = 8}); }, false},
         PathCase{"jpeg_mirrored_upside_down", "a.jpg", [] { return EncodeJpeg(spread(9, 4), {.orientation = 3}); }, false},
-        PathCase{"gif", "a.gif", [] { return EncodeGif(greys(9, 4)); }, false},
+        PathCase{"gif", "a.gif", [] { return EncodeGif(greys(9, 4)); }, true},
+        PathCase{"gif_interlaced", "a.gif", [] { return EncodeGif(greys(9, 4), {.interlaced = true}); }, false},
         PathCase{"webp", "a.webp", [] { return EncodeWebP(spread(9, 4), true, false); }, false},
         PathCase{"bmp", "a.bmp",
                  [] {

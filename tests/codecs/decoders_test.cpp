@@ -382,6 +382,47 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"gif_65535_by_65535", [] { return gifClaiming(65535, 65535); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// A progressive JPEG's scans are bounded by their number times the area: libjpeg's
+// simple progression writes 10 scans of a colour picture and 6 of a grey one.
+
+struct ScanWorkCase {
+    const char* name;
+    JpegOptions options;
+    std::uint64_t scanPixels;   // the limit
+    bool refused;
+};
+
+class ScanWork : public ::testing::TestWithParam<ScanWorkCase> {};
+
+TEST_P(ScanWork, IsBoundedByScansTimesArea) {
+    const ScanWorkCase& c = GetParam();
+    ReadLimits limits;
+    limits.maxScanPixels = c.scanPixels;
+    const std::vector<std::uint8_t> bytes = EncodeJpeg(Colorful(24, 16), c.options);
+    if (!c.refused) {
+        EXPECT_EQ(DecodeBytes(bytes, limits)->Width(), 24);
+        return;
+    }
+    try {
+        DecodeBytes(bytes, limits);
+        FAIL() << "decoded";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), codecs::messages::kJpegTooManyScans);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ScanWork,
+    ::testing::Values(ScanWorkCase{"progressive_at_the_limit", {.progressive = true}, 384 * 10, false},
+                      ScanWorkCase{"progressive_one_over", {.progressive = true}, 384 * 10 - 1, true},
+                      ScanWorkCase{"progressive_far_over", {.progressive = true}, 384, true},
+                      ScanWorkCase{"grey_at_the_limit", {.progressive = true, .color = JpegColor::Grey}, 384 * 6, false},
+                      ScanWorkCase{"grey_one_over", {.progressive = true, .color = JpegColor::Grey}, 384 * 6 - 1, true},
+                      ScanWorkCase{"baseline_one_scan", {}, 384, false},
+                      ScanWorkCase{"progressive_default_limit", {.progressive = true}, ReadLimits{}.maxScanPixels, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {

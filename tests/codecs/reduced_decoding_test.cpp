@@ -13,6 +13,7 @@
 #include "conversion/text_art/output_text.h"
 #include "conversion/picture/picture.h"
 #include "conversion/text_art/two_color_reduction.h"
+#include "conversion/text_art/text_rows.h"
 #include "conversion/text_art/two_color_rows.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +206,16 @@ TEST_P(ReducedDecoding, GivesTheSameText) {
         whole.Bitmap().SetThreshold(DarkBoundary(t.level));
         TPicture streamed;
         streamed.Assign(decodeReduced(bytes, DarkBoundary(t.level)));
-        EXPECT_EQ(textOf(streamed, true, settings), textOf(whole, false, settings));
+        const std::string expected = textOf(whole, false, settings);
+        EXPECT_EQ(textOf(streamed, true, settings), expected);
+
+        // Counted as the rows are decoded, keeping no bitmap.
+        OutputText counted;
+        TextRows rows([&](std::int32_t, std::int32_t) { return settings; }, DarkBoundary(t.level), counted);
+        MemorySource source(bytes);
+        ByteReader reader(source);
+        codecs::ReadContent(codecs::SniffContent(reader), reader, rows);
+        EXPECT_EQ(counted.Bytes(), expected);
     }
 }
 
@@ -246,7 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReducedCase{"jpeg_as_stored_tag", [] { return jpegOf(lumaSpread(37, 20), {.orientation = 1}); }, true},
         ReducedCase{"jpeg_mirrored", [] { return jpegOf(lumaSpread(37, 33), {.orientation = 2}); }, false},
         ReducedCase{"jpeg_turned", [] { return jpegOf(lumaSpread(37, 33), {.orientation = 6}); }, false},
-        ReducedCase{"gif", [] { return EncodeGif(Colorful(9, 7)); }, false},
+        ReducedCase{"gif", [] { return EncodeGif(Colorful(9, 7)); }, true},
+        ReducedCase{"gif_frame_inside_the_screen",
+                    [] { return EncodeGif(Colorful(9, 7), {.left = 3, .top = 2, .screenWidth = 15, .screenHeight = 12}); },
+                    true},
+        ReducedCase{"gif_interlaced", [] { return EncodeGif(Colorful(9, 7), {.interlaced = true}); }, false},
         ReducedCase{"webp", [] { return EncodeWebP(lumaSpread(9, 7), true, false); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,65 @@
+#include "text_rows.h"
+
+#include "two_color_reduction.h"
+
+#include <algorithm>
+
+namespace tessarine {
+
+TextRows::TextRows(SettingsFor settings, DarkBoundary threshold, LineSink& output)
+    : settingsFor_(std::move(settings)), threshold_(threshold), output_(output) {}
+
+void TextRows::TakeBitmap(std::unique_ptr<TBitmap> bitmap) {
+    bitmap->SetThreshold(threshold_);
+    ReduceToTwoColors(*bitmap);
+    GenerateFromTwoColors(*bitmap, settingsFor_(bitmap->Width(), bitmap->Height()), output_);
+}
+
+void TextRows::BeginRows(std::int32_t width, std::int32_t height) {
+    try {
+        lines_.emplace(width, height, settingsFor_(width, height), output_);
+    } catch (...) {
+        failure_ = std::current_exception();
+        return;
+    }
+    if (lines_->RowCount() <= 0 || lines_->ColumnCount() <= 0) return;
+    counter_.emplace(lines_->Grid().columns);
+    band_ = TBitmap::CreateDeviceMonochrome(width, 1);
+    counts_.assign(static_cast<std::size_t>(lines_->ColumnCount()), 0);
+    gridRow_ = 0;
+    gridRowEnd_ = lines_->Grid().rows.Start(1);
+    counter_->Begin(counts_.data());
+    counting_ = true;
+}
+
+void TextRows::PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept {
+    // Rows below the last grid row (the window's remainder) are in no cell.
+    if (!counting_ || y >= gridRowEnd_) return;
+    ReduceBgrRows(bgr, 0, 1, *band_, 0, threshold_);
+    counter_->Add(band_->ScanLine(0));
+    if (y + 1 < gridRowEnd_) return;
+    counter_->End();
+    try {
+        lines_->Put(gridRow_, counts_);
+    } catch (...) {
+        failure_ = std::current_exception();   // thrown by EndRows, outside the decoder's frames
+        counting_ = false;
+        return;
+    }
+    if (++gridRow_ == lines_->RowCount()) {
+        counting_ = false;
+        return;
+    }
+    gridRowEnd_ = lines_->Grid().rows.Start(gridRow_ + 1);
+    counter_->Begin(counts_.data());
+}
+
+void TextRows::EndRows() {
+    if (failure_) std::rethrow_exception(failure_);
+    if (lines_ && lines_->RowCount() > 0 && lines_->ColumnCount() <= 0) {
+        const std::vector<std::uint64_t> none;
+        for (std::int64_t r = 0; r < lines_->RowCount(); ++r) lines_->Put(r, none);
+    }
+}
+
+}  // namespace tessarine

@@ -1,0 +1,55 @@
+#pragma once
+// The text art as a row target: the window's two strings by its majority rule,
+// made while the picture's rows arrive. Each row is reduced to two colours
+// (exactly as ReduceToTwoColours would reduce it), its dark pixels added to the
+// counts of the grid row it falls in, and the line written once that grid row
+// is complete; so no bitmap of the picture is kept, only one row of bits and the
+// counts. A picture that arrives whole is reduced and counted as Generate does.
+
+#include "grid_lines.h"
+#include "cell_counter.h"
+#include "output_text.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/picture/row_target.h"
+#include "conversion/picture/tcolor.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tessarine {
+
+class TextRows final : public RowTarget {
+public:
+    // The settings for a width x height picture (a fitted size depends on it).
+    using SettingsFor = std::function<GenerateSettings(std::int32_t width, std::int32_t height)>;
+
+    TextRows(SettingsFor settings, DarkBoundary threshold, LineSink& output);
+
+    // Generate's failures (a bad step, "Division by zero") are thrown by
+    // TakeBitmap or EndRows, so that a file that fails to decode is reported
+    // first, as when the picture is decoded before Generate runs.
+    void TakeBitmap(std::unique_ptr<TBitmap> bitmap) override;
+    void BeginRows(std::int32_t width, std::int32_t height) override;
+    void PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept override;
+    void EndRows() override;
+    bool TopDownOnly() const noexcept override { return true; }
+
+private:
+    SettingsFor settingsFor_;
+    DarkBoundary threshold_;
+    LineSink& output_;
+    std::exception_ptr failure_;
+    std::optional<detail::GridLines> lines_;
+    std::optional<detail::BitRowCounter> counter_;
+    std::unique_ptr<TBitmap> band_;          // one row of monochrome bits
+    std::vector<std::uint64_t> counts_;
+    std::int64_t gridRow_ = 0;               // the grid row the next pixel row falls in
+    std::int64_t gridRowEnd_ = 0;            // its last pixel row + 1
+    bool counting_ = false;
+};
+
+}  // namespace tessarine
