@@ -9,6 +9,7 @@
 #include "conversion/picture/bitmap_rows.h"
 #include "conversion/text_art/two_color_reduction.h"
 #include "conversion/text_art/two_color_rows.h"
+#include "conversion/text_art/unit_art.h"
 #include "fuzz/exercise_picture.h"
 
 #include <cstdlib>
@@ -29,6 +30,24 @@ inline bool DecodeInto(std::span<const std::uint8_t> bytes, RowTarget& target) {
     }
 }
 
+// Dithered braille on a fitted grid from the rows as they are decoded must give
+// the lines that the whole bitmap gives.
+inline void ExerciseLumaUnits(std::span<const std::uint8_t> bytes, const TBitmap& whole, DarkBoundary threshold) {
+    GenerateSettings settings;
+    settings.fittedColumns = 1 + bytes.size() % 13;
+    settings.fittedRows = 1 + bytes.size() % 7;
+    ArtStyle style;
+    style.glyphs = GlyphSet::Braille;
+    style.dither = Dither::FloydSteinberg;
+    OutputText streamed;
+    LumaUnitRows streamedRows(settings, style, threshold, streamed);
+    if (!DecodeInto(bytes, streamedRows)) std::abort();
+    OutputText read;
+    LumaUnitRows wholeRows(settings, style, threshold, read);
+    wholeRows.ReadBitmap(whole);
+    if (streamed.Bytes() != read.Bytes()) std::abort();
+}
+
 // The converter's reading for the text alone: a PNG or JPEG reduced to two
 // colours as it is decoded must be refused exactly when its whole decoding is,
 // and otherwise hold the bits that reducing the whole bitmap gives. A difference
@@ -41,6 +60,7 @@ inline void ExerciseReducedReading(std::span<const std::uint8_t> bytes, DarkBoun
     if (!reducedRead) return;
     const std::unique_ptr<TBitmap> reduced = reducedRows.Take();
     const std::unique_ptr<TBitmap> whole = wholeRows.Take();
+    ExerciseLumaUnits(bytes, *whole, threshold);
     whole->SetThreshold(threshold);
     ReduceToTwoColors(*whole);
     const TBitmap& got = *reduced;
