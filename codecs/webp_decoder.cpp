@@ -7,6 +7,7 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -55,26 +56,54 @@ private:
     WebPDecBuffer& buffer_;
 };
 
-// libwebp hands out rows with alpha only as a whole decoded picture, so a
-// transparent file is decoded to blue, green, red, alpha first and laid over
-// white row by row into the bitmap.
-void decodeTransparent(const std::vector<std::uint8_t>& bytes, TBitmap& bitmap) {
-    WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) invalid();
-    config.output.colorspace = MODE_BGRA;
-    const DecoderOutput output(config.output);
-    check(WebPDecode(bytes.data(), bytes.size(), &config));
-    const WebPRGBABuffer& rgba = config.output.u.RGBA;
-    const std::int32_t width = bitmap.Width();
-    for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
-        const std::uint8_t* in = rgba.rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba.stride);
-        std::uint8_t* out = bitmap.ScanLine(y);
-        for (std::int32_t x = 0; x < width; ++x, in += 4, out += 3) {
-            out[0] = OverWhite(in[0], in[3]);
-            out[1] = OverWhite(in[1], in[3]);
-            out[2] = OverWhite(in[2], in[3]);
+// The incremental decoder, fed the file a step at a time, gives out the rows it
+// has finished after each step.
+constexpr std::size_t kDecodeStep = 64 * 1024;
+
+struct IncrementalDecoderDeleter {
+    void operator()(WebPIDecoder* decoder) const noexcept { WebPIDelete(decoder); }
+};
+
+// libwebp gives rows with alpha only as blue, green, red, alpha in its own
+// output buffer. Rows are taken from it as the incremental decoder finishes
+// them, laid over white and handed to the target, so that no 24-bit picture
+// is made beside that buffer unless the target keeps one.
+void decodeTransparent(const std::vector<std::uint8_t>& bytes, std::int32_t width, std::int32_t height,
+                       RowTarget& target) {
+    // Its own output buffer (no final copy into another, as a decoder made from a
+    // config would make at the end).
+    const std::unique_ptr<WebPIDecoder, IncrementalDecoderDeleter> decoder(WebPINewRGB(MODE_BGRA, nullptr, 0, 0));
+    if (!decoder) throw std::bad_alloc();
+    target.BeginRows(width, height);
+    std::vector<std::uint8_t> own;
+    std::int32_t done = 0;
+    VP8StatusCode status = VP8_STATUS_SUSPENDED;
+    for (std::size_t fed = 0; status == VP8_STATUS_SUSPENDED && fed < bytes.size();) {
+        fed = std::min(bytes.size(), fed + kDecodeStep);
+        status = WebPIUpdate(decoder.get(), bytes.data(), fed);
+        int finished = 0;
+        int stride = 0;
+        const std::uint8_t* rgba = WebPIDecGetRGB(decoder.get(), &finished, nullptr, nullptr, &stride);
+        if (rgba == nullptr) continue;
+        for (; done < finished && done < height; ++done) {
+            std::uint8_t* out = target.RowStorage(done);
+            if (out == nullptr) {
+                own.resize(static_cast<std::size_t>(width) * 3);
+                out = own.data();
+            }
+            const std::uint8_t* in = rgba + static_cast<std::size_t>(done) * static_cast<std::size_t>(stride);
+            for (std::int32_t x = 0; x < width; ++x, in += 4) {
+                out[3 * x] = OverWhite(in[0], in[3]);
+                out[3 * x + 1] = OverWhite(in[1], in[3]);
+                out[3 * x + 2] = OverWhite(in[2], in[3]);
+            }
+            target.PutRow(done, out);
         }
     }
+    if (status == VP8_STATUS_SUSPENDED) invalid();   // the file ended before the picture
+    check(status);
+    if (done != height) invalid();
+    target.EndRows();
 }
 
 }  // namespace
@@ -85,13 +114,14 @@ void DecodeWebP(ByteReader& reader, RowTarget& target, const ReadLimits& limits)
     check(WebPGetFeatures(bytes.data(), bytes.size(), &features));
     if (features.has_animation) throw Error(messages::kWebPAnimated);
     if (features.width <= 0 || features.height <= 0) invalid();
-    auto bitmap = CreateBgrBitmap(static_cast<std::uint64_t>(features.width),
-                                  static_cast<std::uint64_t>(features.height), limits);
     if (features.has_alpha) {
-        decodeTransparent(bytes, *bitmap);
-        target.TakeBitmap(std::move(bitmap));
+        CheckPictureSize(static_cast<std::uint64_t>(features.width), static_cast<std::uint64_t>(features.height),
+                         limits);
+        decodeTransparent(bytes, features.width, features.height, target);
         return;
     }
+    auto bitmap = CreateBgrBitmap(static_cast<std::uint64_t>(features.width),
+                                  static_cast<std::uint64_t>(features.height), limits);
     // Opaque: decoded straight into the bitmap's rows, which lie one after another.
     const std::size_t rowBytes = bitmap->RowBytes();
     WebPDecoderConfig config;

@@ -261,7 +261,23 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return EncodeGif(Colorful(9, 7), {.left = 3, .top = 2, .screenWidth = 15, .screenHeight = 12}); },
                     true},
         ReducedCase{"gif_interlaced", [] { return EncodeGif(Colorful(9, 7), {.interlaced = true}); }, false},
-        ReducedCase{"webp", [] { return EncodeWebP(lumaSpread(9, 7), true, false); }, false}),
+        ReducedCase{"webp", [] { return EncodeWebP(lumaSpread(9, 7), true, false); }, false},
+        // With alpha, rows come from the incremental decoder as it finishes them.
+        ReducedCase{"webp_lossless_alpha", [] { return EncodeWebP(Translucent(false, 37, 21), true, true); }, true},
+        ReducedCase{"webp_lossy_alpha", [] { return EncodeWebP(Translucent(false, 40, 33), false, true); }, true},
+        // Noise that compresses little: a file of more than one decoding step (64 KiB).
+        ReducedCase{"webp_alpha_in_several_steps",
+                    [] {
+                        const Bytes bytes = EncodeWebP(MakePicture(300, 200, [](int x, int y) {
+                                                           const auto h = static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u);
+                                                           return Rgba{std::uint8_t(h >> 3), std::uint8_t(h >> 11),
+                                                                       std::uint8_t(h >> 19), std::uint8_t(h >> 25)};
+                                                       }),
+                                                       true, true);
+                        EXPECT_GT(bytes.size(), 64u * 1024);
+                        return bytes;
+                    },
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
