@@ -120,7 +120,7 @@ TEST(CliOptions, ThresholdIsALevelOrAuto) {
     const auto automatic = parse({"--threshold=auto", "p.bmp"});
     ASSERT_EQ(automatic.action, Action::Convert);
     EXPECT_TRUE(automatic.options.threshold->fromPicture);
-    for (const char* bad : {"", "-1", "257", "1000", "+5", " 5", "5 ", "12x", "1e2", "0x10", "Auto", "AUTO",
+    for (const char* bad : {"", "-1", "-0", "+0", "257", "1000", "+5", " 5", "5 ", "12x", "1e2", "0x10", "Auto", "AUTO",
                             "99999999999999999999"})
         EXPECT_FALSE(ParseThreshold(bad)) << bad;
     EXPECT_FALSE(parse({"p.bmp"}).options.threshold);
@@ -170,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"short_flag_with_value", {"-hx", "a.bmp"}},
                       BadCase{"threshold_too_high", {"--threshold", "257", "a.bmp"}},
                       BadCase{"threshold_negative", {"--threshold=-1", "a.bmp"}},
+                      BadCase{"threshold_negative_zero", {"--threshold", "-0", "a.bmp"}},
                       BadCase{"threshold_empty", {"--threshold=", "a.bmp"}},
                       BadCase{"threshold_missing", {"a.bmp", "--threshold"}},
                       BadCase{"invert_with_value", {"--invert=yes", "a.bmp"}}),

@@ -316,13 +316,24 @@ TEST_F(CliProgram, ThresholdMovesTheBoundary) {
 }
 
 TEST_F(CliProgram, AutoThresholdSplitsADarkPicture) {
-    // Greys 10 and 40 are both dark at the default boundary; auto splits them.
+    // Greys 10 and 40 are both dark at the default boundary; auto splits them,
+    // whether the picture comes whole (BMP, GIF) or row by row (PNG).
     WriteFileBytes(dir.file("dark.bmp"), greyRow({10, 40, 40, 10, 40}));
-    EXPECT_EQ(run({"-x", "1", "-y", "1", "dark.bmp"}).out, "*****\n");
-    const CliRun r = run({"--threshold", "auto", "-x", "1", "-y", "1", "dark.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "*  * \n");
-    EXPECT_EQ(r.err, "") << "auto reports nothing";
+    const TestPicture dark = MakePicture(5, 1, [](int x, int) {
+        const std::uint8_t v = x == 0 || x == 3 ? 10 : 40;
+        return Rgba{v, v, v, 255};
+    });
+    WriteFileBytes(dir.file("dark.png"), EncodePng(dark));
+    WriteFileBytes(dir.file("dark.gif"), EncodeGif(dark));
+    for (const std::string name : {"dark.bmp", "dark.png", "dark.gif", "-"}) {
+        CliInput input;
+        if (name == "-") input.standardInput = dir.file("dark.png");
+        EXPECT_EQ(run({"-x", "1", "-y", "1", name}, input).out, "*****\n") << name;
+        const CliRun r = run({"--threshold", "auto", "-x", "1", "-y", "1", name}, input);
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.out, "*  * \n") << name;
+        EXPECT_EQ(r.err, "") << "auto reports nothing";
+    }
 }
 
 TEST_F(CliProgram, InvertGivesMostlyDarkCellsTheBackground) {

@@ -104,6 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         LosslessCase{"gif_transparent",
                      MakePicture(6, 4, [](int x, int y) { return (x * y) % 3 ? Rgba{0, 0, 0, 0} : Rgba{20, 40, 60, 255}; }),
                      [](const TestPicture& p) { return EncodeGif(p); }},
+        // The transparent pixel first, so that it takes the colour map's entry 0.
+        LosslessCase{"gif_transparent_index_0",
+                     MakePicture(3, 2, [](int x, int y) { return x == 0 && y == 0 ? Rgba{0, 0, 0, 0} : Rgba{20, 40, 60, 255}; }),
+                     [](const TestPicture& p) { return EncodeGif(p); }},
         LosslessCase{"webp_lossless", Colorful(), [](const TestPicture& p) { return EncodeWebP(p, true, false); }},
         LosslessCase{"webp_lossless_alpha", Translucent(), [](const TestPicture& p) { return EncodeWebP(p, true, true); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -316,6 +320,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
+// 16-bit samples narrowed to 8 bits by rounding (v / 257), not by dropping the
+// low byte: 0x00FF is 1, 0xFF00 is 254.
+
+struct Sample16Case {
+    const char* name;
+    std::uint16_t stored;
+    std::uint8_t read;
+};
+
+class Png16BitSamples : public ::testing::TestWithParam<Sample16Case> {};
+
+TEST_P(Png16BitSamples, AreRoundedTo8Bits) {
+    const Sample16Case& c = GetParam();
+    for (const PngLayout layout : {PngLayout::Grey16, PngLayout::Rgb16}) {
+        PngOptions options;
+        options.layout = layout;
+        options.every16BitSample = c.stored;
+        const auto bitmap = DecodeBytes(EncodePng(Colorful(1, 1), options));
+        const Rgba got = PixelOf(*bitmap, 0, 0);
+        EXPECT_EQ(got, (Rgba{c.read, c.read, c.read, 255})) << describe(got);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Png16BitSamples,
+    ::testing::Values(Sample16Case{"zero", 0x0000, 0}, Sample16Case{"low_byte_only", 0x00FF, 1},
+                      Sample16Case{"high_byte_only", 0xFF00, 254}, Sample16Case{"middle", 0x8080, 128},
+                      Sample16Case{"below_one_half_step", 0x0080, 0}, Sample16Case{"full", 0xFFFF, 255}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
 // Sizes beyond the limits are refused from the header, with the engine's message.
 
 std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height);
@@ -421,6 +456,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanWorkCase{"grey_one_over", {.progressive = true, .color = JpegColor::Grey}, 384 * 6 - 1, true},
                       ScanWorkCase{"baseline_one_scan", {}, 384, false},
                       ScanWorkCase{"progressive_default_limit", {.progressive = true}, ReadLimits{}.maxScanPixels, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A picture of exactly the limit's pixels loads: the limit is the most allowed.
+class AtTheLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(AtTheLimit, Loads) {
+    const LimitCase& c = GetParam();
+    const auto bitmap = DecodeBytes(c.bytes(), c.limits);
+    EXPECT_EQ(std::int64_t{bitmap->Width()} * bitmap->Height(), c.limits.maxPixels);
+}
+
+const TestPicture k32x32 = Colorful(32, 32);
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, AtTheLimit,
+    ::testing::Values(LimitCase{"png", [] { return EncodePng(k32x32); }, kSmall},
+                      LimitCase{"png_interlaced", [] { return EncodePng(k32x32, {.layout = PngLayout::Rgb8, .interlaced = true}); }, kSmall},
+                      LimitCase{"jpeg", [] { return EncodeJpeg(k32x32); }, kSmall},
+                      LimitCase{"gif", [] { return EncodeGif(FewColors(16, 32, 32)); }, kSmall},
+                      LimitCase{"webp", [] { return EncodeWebP(k32x32, true, false); }, kSmall},
+                      LimitCase{"webp_alpha", [] { return EncodeWebP(Translucent(false, 32, 32), true, true); }, kSmall}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

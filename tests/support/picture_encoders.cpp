@@ -67,10 +67,13 @@ PngLayoutInfo layoutInfo(PngLayout layout) {
 
 // One row of samples as the layout stores them, packed for depths below 8.
 std::vector<std::uint8_t> pngRow(const TestPicture& picture, int y, const PngLayoutInfo& info,
-                                 const std::vector<Rgba>& palette) {
+                                 const std::vector<Rgba>& palette, std::optional<std::uint16_t> every16BitSample) {
     std::vector<unsigned> samples;   // at the layout's depth
     const unsigned maxSample = (1u << info.depth) - 1;
-    const auto scale = [&](std::uint8_t v) { return info.depth == 16 ? v * 257u : v * maxSample / 255u; };
+    const auto scale = [&](std::uint8_t v) {
+        if (info.depth == 16) return every16BitSample ? unsigned{*every16BitSample} : v * 257u;
+        return v * maxSample / 255u;
+    };
     for (int x = 0; x < picture.width; ++x) {
         const Rgba p = picture.at(x, y);
         switch (info.colorType) {
@@ -116,7 +119,7 @@ std::vector<std::uint8_t> EncodePng(const TestPicture& picture, const PngOptions
         if (palette.size() > (1u << info.depth)) fail("too many colours for the palette");
     }
     std::vector<std::vector<std::uint8_t>> rows;
-    for (int y = 0; y < picture.height; ++y) rows.push_back(pngRow(picture, y, info, palette));
+    for (int y = 0; y < picture.height; ++y) rows.push_back(pngRow(picture, y, info, palette, options.every16BitSample));
     std::vector<png_bytep> rowPointers;
     for (auto& r : rows) rowPointers.push_back(r.data());
 

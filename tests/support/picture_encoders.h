@@ -42,6 +42,8 @@ struct PngOptions {
     bool interlaced = false;
     std::optional<Rgba> transparentColor = std::nullopt;   // tRNS key colour of an RGB or grey layout
     std::optional<double> fileGamma = std::nullopt;         // a gAMA chunk
+    // 16-bit layouts: every sample stored as this value (else a channel v is stored as v x 257).
+    std::optional<std::uint16_t> every16BitSample = std::nullopt;
 };
 
 std::vector<std::uint8_t> EncodePng(const TestPicture& picture, const PngOptions& options = {});

@@ -463,6 +463,36 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{200, 4, 200, 4}, CountCase{61, 5, 61, 1}, CountCase{64, 3, 32, 1},
                     CountCase{72, 3, 4, 1}));
 
+// All-dark cells count every pixel on the monochrome bits path, at the heights
+// where its per-byte partial sums would run past 255 (4 pixels a row, 64 rows
+// and more), and Generate gives them the foreground string.
+TEST(CellCounts, AllDarkCellsCountEveryPixel) {
+    for (const std::int32_t stepX : {4, 8}) {
+        for (const std::int32_t stepY : {63, 64, 65, 128, 200}) {
+            TPicture picture;
+            picture.Assign(MakeBitmap(std::vector<std::string>(static_cast<std::size_t>(stepY),
+                                                               std::string(static_cast<std::size_t>(2 * stepX), '#'))));
+            picture.Bitmap().SetPixelFormat(pf4bit);
+            picture.Bitmap().SetPixelFormat(pf1bit);
+            picture.Bitmap().SetPixelFormat(pfDevice);
+            detail::CellCounter bits(picture.Bitmap(), stepX, stepY, 2);
+            ASSERT_TRUE(bits.UsesMonochromeBits());
+            std::vector<std::uint64_t> counts(2);
+            bits.Count(0, counts.data());
+            const auto all = static_cast<std::uint64_t>(stepX) * static_cast<std::uint64_t>(stepY);
+            EXPECT_EQ(counts, (std::vector<std::uint64_t>{all, all})) << stepX << " x " << stepY;
+            CollectLines sink;
+            GenerateSettings settings;
+            settings.stepXText = std::to_string(stepX);
+            settings.stepYText = std::to_string(stepY);
+            settings.foreground = "#";
+            settings.background = ".";
+            Generate(picture, settings, sink);
+            EXPECT_EQ(sink.lines, std::vector<std::string>{"##"}) << stepX << " x " << stepY;
+        }
+    }
+}
+
 // The whole command gives the same lines whichever path counts the cells:
 // here the picture is already monochrome before the run, and the lines are
 // compared with those that the colours of its pixel reads give.
