@@ -224,6 +224,8 @@ protected:
         WriteFileBytes(dir.file("a.png"), EncodePng(spread(61, 43)));
         WriteFileBytes(dir.file("a.jpg"), EncodeJpeg(spread(61, 43), {.quality = 85}));
         WriteFileBytes(dir.file("upside_down.jpg"), EncodeJpeg(spread(61, 43), {.quality = 85, .orientation = 4}));
+        WriteFileBytes(dir.file("a.webp"), EncodeWebP(spread(61, 43), true, false));
+        WriteFileBytes(dir.file("interlaced.png"), EncodePng(spread(61, 43), {.layout = PngLayout::Rgb8, .interlaced = true}));
         WriteFileBytes(dir.file("a.gif"), EncodeGif(MakePicture(61, 43, [](int x, int y) {
                                               const auto v = static_cast<std::uint8_t>((x * 29 + y * 47 + x * y) % 256);
                                               return Rgba{v, v, v, 255};
@@ -232,7 +234,7 @@ protected:
 };
 
 TEST_P(DrawingPaths, GiveTheSameTextAsTheWholeBitmap) {
-    for (const char* file : {"a.png", "a.jpg", "upside_down.jpg", "a.gif"}) {
+    for (const char* file : {"a.png", "interlaced.png", "a.jpg", "upside_down.jpg", "a.gif", "a.webp"}) {
         SCOPED_TRACE(file);
         std::vector<std::string> args = GetParam().args;
         args.push_back(file);
