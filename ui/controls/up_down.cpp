@@ -23,7 +23,6 @@ void UpDown::setAssociate(QLineEdit* edit) {
     associate_ = edit;
     if (!edit) return;
     edit->installEventFilter(this);
-    setGeometry(edit->x() + edit->width(), edit->y(), width(), edit->height());
 }
 
 void UpDown::setRange(int minimum, int maximum) {

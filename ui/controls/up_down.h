@@ -12,8 +12,8 @@ class UpDown : public QWidget {
 public:
     explicit UpDown(QWidget* parent = nullptr);
 
-    // Puts the buttons at the right side of `edit` (the edit keeps its own
-    // size and place) and lets its Up and Down keys step too.
+    // The edit the buttons step; its Up and Down keys step too. The buttons
+    // stay where their owner put them and the edit keeps its own size and place.
     void setAssociate(QLineEdit* edit);
     QLineEdit* associate() const { return qobject_cast<QLineEdit*>(associate_.data()); }
 

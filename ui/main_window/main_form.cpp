@@ -234,9 +234,13 @@ tessarine::GenerateSettings TForm1::generateSettings() const {
 
 void TForm1::FormCreate(QObject*) {
     setStatusText(ui::shortDateText(QDate::currentDate(), ui::dateLocaleName(), QLocale()));
-    ToolButtonSaveTXT->setEnabled(false);
-    ToolButtonGO->setEnabled(false);
-    ToolButtonToCLip->setEnabled(false);
+    updateCommands();
+}
+
+void TForm1::updateCommands() {
+    ToolButtonSaveTXT->setEnabled(pictureOpened_);
+    ToolButtonGO->setEnabled(pictureOpened_);
+    ToolButtonToCLip->setEnabled(pictureOpened_);
 }
 
 void TForm1::ToolButtonGOClick(QObject*) {
@@ -251,6 +255,8 @@ void TForm1::ToolButtonAboutClick(QObject*) {
 
 void TForm1::ToolButtonExitClick(QObject*) { close(); }
 
+// Opening the colour-depth submenu has nothing to do: the radio group already
+// shows the depth the commands checked last, and its items do the work.
 void TForm1::N6Click(QObject*) {}
 
 // Closing the main window ends the program: the about box goes with it, so

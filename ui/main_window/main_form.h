@@ -165,9 +165,13 @@ private:
     ui::UpDown* addStepButtons(const char* name, QLineEdit* edit);
     void createTabOrder();
     void setClientSize(const QSize& size);
+    // Sets every command's enabled state from the window's state.
+    void updateCommands();
 
     tessarine::TPicture picture_;
     QString lastPictureFileName_;
+    // Save, Generate and Copy wait for the first picture that opens.
+    bool pictureOpened_ = false;
     QLabel* statusPanel_ = nullptr;  // the status bar's one simple text panel
     QActionGroup* depthGroup_ = nullptr;
     // The colour-depth item the commands checked last (null: Device1, as

@@ -42,9 +42,8 @@ void TForm1::ToolButtonOpenBMPClick(QObject*) {
         Device1->setChecked(true);
         depthChecked_ = Device1;
     }
-    ToolButtonSaveTXT->setEnabled(true);
-    ToolButtonGO->setEnabled(true);
-    ToolButtonToCLip->setEnabled(true);
+    pictureOpened_ = true;
+    updateCommands();
 }
 
 // Qt turns N2's check over before this handler runs; the flag follows it.
