@@ -263,13 +263,14 @@ void PictureCommandsTest::openNamesTheCodePageCannotHold_data() {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QString>("error");  // empty: opens; %1 the full path
     for (const char* codeset : {"ANSI_X3.4-1968", "GB2312", "UTF-8"}) {
-        const auto row = [codeset](const char* what) { return qPrintable(QStringLiteral("%1, %2").arg(codeset, what)); };
-        QTest::newRow(row("accented name")) << QByteArray(codeset) << "café.bmp" << true << QString();
-        QTest::newRow(row("Chinese name")) << QByteArray(codeset) << "图片.bmp" << true << QString();
-        QTest::newRow(row("name beyond GB2312")) << QByteArray(codeset) << "Ελλάδα😀.bmp" << true << QString();
-        QTest::newRow(row("missing file")) << QByteArray(codeset) << "缺失 é.bmp" << false
+        // The row's name is copied by newRow, so the bytes it points to need to live only until then.
+        const auto row = [codeset](const char* what) { return QStringLiteral("%1, %2").arg(codeset, what).toUtf8(); };
+        QTest::newRow(row("accented name").constData()) << QByteArray(codeset) << "café.bmp" << true << QString();
+        QTest::newRow(row("Chinese name").constData()) << QByteArray(codeset) << "图片.bmp" << true << QString();
+        QTest::newRow(row("name beyond GB2312").constData()) << QByteArray(codeset) << "Ελλάδα😀.bmp" << true << QString();
+        QTest::newRow(row("missing file").constData()) << QByteArray(codeset) << "缺失 é.bmp" << false
                                            << "Cannot open file %1.";
-        QTest::newRow(row("Chinese extension")) << QByteArray(codeset) << "图片.位图" << true
+        QTest::newRow(row("Chinese extension").constData()) << QByteArray(codeset) << "图片.位图" << true
                                                 << "Unknown picture file extension (.位图)";
     }
 }
