@@ -1,9 +1,9 @@
 // The about box: layout, the dedication's scrolling and wrap, the timer's
 // states, showing and the mail link.
+#include "tests/ui/ui_test_support.h"
 #include "ui/about_box/about_form.h"
 #include "ui/about_box/about_settings.h"
 #include "ui/app/error_report.h"
-#include "ui_test_support.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -2,12 +2,12 @@
 // it passes over, and the box itself.
 #include "conversion/errors.h"
 #include "conversion/messages.h"
+#include "tests/ui/ui_test_support.h"
 #include "ui/app/app_title.h"
 #include "ui/app/error_box.h"
 #include "ui/app/error_report.h"
 #include "ui/controls/picture_view.h"
 #include "ui/main_window/main_form.h"
-#include "ui_test_support.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

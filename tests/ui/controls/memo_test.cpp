@@ -1,10 +1,10 @@
 // The text pane's memo: every line break typed or pasted is an ordinary one,
 // and every line break it shows leaves as CR LF through Save, Copy and the
 // memo's own copy.
+#include "tests/ui/ui_test_support.h"
 #include "ui/controls/memo.h"
 #include "ui/main_window/file_dialogs.h"
 #include "ui/main_window/main_form.h"
-#include "ui_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>

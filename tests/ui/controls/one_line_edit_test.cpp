@@ -1,10 +1,10 @@
 // The settings panel's four one-line edits: what a paste or a drop brings in
 // stops at its first line break, by every way text comes in.
 #include "conversion/picture/bitmap.h"
+#include "tests/ui/ui_test_support.h"
 #include "ui/app/app_title.h"
 #include "ui/controls/one_line_edit.h"
 #include "ui/main_window/main_form.h"
-#include "ui_test_support.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,9 +3,9 @@
 // scales a picture down.
 #include "conversion/picture/bitmap.h"
 #include "conversion/picture/picture.h"
+#include "tests/ui/ui_test_support.h"
 #include "ui/controls/picture_view.h"
 #include "ui/main_window/main_form.h"
-#include "ui_test_support.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The splitters between the panes: a drag moves the boundary within its limits
 // or collapses the pane, Esc abandons it.
+#include "tests/ui/ui_test_support.h"
 #include "ui/controls/splitter.h"
 #include "ui/main_window/main_form.h"
-#include "ui_test_support.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
 // The spin buttons beside the step edits: keys and clicks step the number in
 // the edit, within 0 to 100, whatever was typed there.
+#include "tests/ui/ui_test_support.h"
 #include "ui/controls/up_down.h"
 #include "ui/main_window/main_form.h"
-#include "ui_test_support.h"
 
 #include <QLineEdit>
 #include <QtTest>

@@ -1,5 +1,6 @@
 // The main window: its tree, initial state, captions, enabling, tab order,
 // Generate through the window, Exit and About.
+#include "tests/ui/ui_test_support.h"
 #include "ui/about_box/about_form.h"
 #include "ui/app/app_title.h"
 #include "ui/app/code_page.h"
@@ -7,7 +8,6 @@
 #include "ui/controls/splitter.h"
 #include "ui/controls/up_down.h"
 #include "ui/main_window/main_form.h"
-#include "ui_test_support.h"
 
 #include <QAction>
 #include <QActionGroup>

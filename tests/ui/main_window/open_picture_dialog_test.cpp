@@ -2,11 +2,11 @@
 // remembers, typed names of missing files, and the preview beside it.
 #include "tests/support/bmp_writer.h"
 #include "tests/support/metafile_writer.h"
+#include "tests/ui/ui_test_support.h"
 #include "ui/app/code_page.h"
 #include "ui/main_window/file_dialogs.h"
 #include "ui/main_window/open_picture_dialog.h"
 #include "ui/main_window/picture_preview.h"
-#include "ui_test_support.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -4,12 +4,12 @@
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/ui/ui_test_support.h"
 #include "ui/app/app_title.h"
 #include "ui/app/code_page.h"
 #include "ui/controls/picture_view.h"
 #include "ui/main_window/file_dialogs.h"
 #include "ui/main_window/main_form.h"
-#include "ui_test_support.h"
 
 #include <QAction>
 #include <QCursor>

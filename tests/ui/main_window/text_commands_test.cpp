@@ -3,12 +3,12 @@
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 #include "tests/support/write_targets.h"
+#include "tests/ui/ui_test_support.h"
 #include "ui/app/app_title.h"
 #include "ui/app/code_page.h"
 #include "ui/main_window/file_dialogs.h"
 #include "ui/main_window/main_form.h"
 #include "ui/main_window/text_file_writer.h"
-#include "ui_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
