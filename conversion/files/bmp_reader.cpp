@@ -241,7 +241,11 @@ inline void copyEnds(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
 }
 inline void copyBytes(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
     if (n >= 16) {
-        std::memcpy(out, in, n);
+        // 16 bytes at a time, the last 16 again where n is no multiple: a run is
+        // at most 255 bytes, too short for what the compiler makes of a memcpy
+        // of unknown size (a string move with its start-up cost).
+        for (std::size_t i = 0; i + 16 < n; i += 16) copyEnds<std::uint64_t>(out + i, in + i, 16);
+        copyEnds<std::uint64_t>(out + n - 16, in + n - 16, 16);
     } else if (n >= 8) {
         copyEnds<std::uint64_t>(out, in, n);
     } else if (n >= 4) {
@@ -277,11 +281,10 @@ public:
             const std::uint8_t* p = begin;
             bool more = true;
             while (more && y_ < height_ && (last || static_cast<std::size_t>(end - p) >= kLongestCode)) {
-                if (fourBit_) {
-                    const std::uint8_t* const before = p;
-                    p = shortCodes4(p, last ? end : end - kLongestCode, end);
-                    if (p != before) continue;
-                }
+                const std::uint8_t* const before = p;
+                const std::uint8_t* const lastShort = last ? end : end - kLongestCode;
+                p = fourBit_ ? shortCodes4(p, lastShort, end) : shortCodes8(p, lastShort, end);
+                if (p != before) continue;
                 more = step(p, end);
                 wordY_ = -1;   // step() may have written where shortCodes4's pixels lie
             }
@@ -357,6 +360,82 @@ private:
     void absolute8(const std::uint8_t* indices, unsigned count) {
         if (const std::int32_t n = inside(count); n > 0) copyBytes(line() + x_, indices, static_cast<std::size_t>(n));
         x_ += count;
+    }
+
+    // Most codes of an 8-bit photograph are short runs. This takes such codes
+    // one after another along the row, from `p` up to `last` (the code's data
+    // all before `end`), as shortCodes4 does for 4-bit rows, with stores wider
+    // than the run: 16 bytes of an encoded run's index or of an absolute run's
+    // data, whatever the run's length. The bytes a store puts past its run are
+    // written again by the next code's store, which starts where the run ends;
+    // those past the last run are set back to 0 when the loop ends, since
+    // everything right of x on a row is still 0 (x only grows along a row).
+    // Where eight codes in a row are encoded runs of 1 to 8 pixels (a noisy
+    // picture coded without absolute runs, as ImageMagick writes it), their
+    // places in the data are known before their counts, so they are taken
+    // together: a store each, with nothing waiting on the code before but x.
+    const std::uint8_t* shortCodes8(const std::uint8_t* p, const std::uint8_t* last, const std::uint8_t* end) {
+        constexpr std::int64_t kStore = 32;
+        std::int64_t x = x_;
+        if (x >= width_ || x + kStore > rowBytes8_) return p;
+        std::uint8_t* const row = line();
+        const std::uint8_t* const start = p;
+        while (p <= last && end - p >= 2 + kStore) {
+            const std::uint64_t codes0 = load8(p);
+            const std::uint64_t codes1 = load8(p + 8);
+            const std::uint64_t counts0 = codes0 & kLowBytes;
+            const std::uint64_t counts1 = codes1 & kLowBytes;
+            if (runsOf1To8(counts0) && runsOf1To8(counts1)) {
+                const std::int64_t total = sumOfLanes(counts0) + sumOfLanes(counts1);
+                // The last of the eight 8-byte stores starts before x + total.
+                if (x + total <= width_ && x + total + 7 <= rowBytes8_) {
+                    x = fourRuns(row, x, codes0);
+                    x = fourRuns(row, x, codes1);
+                    p += 16;
+                    continue;
+                }
+            }
+            const std::uint8_t first = p[0];
+            const std::uint8_t second = p[1];
+            // All ones for an encoded run, 0 for an absolute one: masks, not branches.
+            const std::uint64_t encoded = 0ull - std::uint64_t{first > 0};
+            const unsigned count = static_cast<unsigned>((first & encoded) | (second & ~encoded));
+            const bool escape = first == 0 && second <= 2;   // end of line or bitmap, delta
+            if (escape | (count > kStore) | (x + count > width_) | (x + kStore > rowBytes8_)) break;
+            const std::uint64_t fill = kEveryByte * second & encoded;
+#pragma GCC unroll 4
+            for (int i = 0; i < kStore / 8; ++i) {
+                const std::uint64_t bytes = fill | (load8(p + 2 + 8 * i) & ~encoded);
+                std::memcpy(row + x + 8 * i, &bytes, 8);
+            }
+            x += count;
+            const unsigned dataBytes = (count + 1) & ~1u;   // an absolute run's, padded to a word
+            p += 2 + (dataBytes & ~static_cast<unsigned>(encoded));
+        }
+        if (p != start) std::memset(row + x, 0, static_cast<std::size_t>(std::min(kStore, rowBytes8_ - x)));
+        x_ = x;
+        return p;
+    }
+    static constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+    static constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;   // the first byte of each 16-bit lane
+    // Whether each of four 16-bit lanes holds 1 to 8: adding 0x7FFF sets a lane's
+    // top bit from 1 up, adding 0x7FF7 from 9 up; a lane of at most 255 carries no further.
+    static bool runsOf1To8(std::uint64_t lanes) {
+        constexpr std::uint64_t kTop = 0x8000800080008000ull;
+        return ((lanes + 0x7FFF7FFF7FFF7FFFull) & ~(lanes + 0x7FF77FF77FF77FF7ull) & kTop) == kTop;
+    }
+    static std::int64_t sumOfLanes(std::uint64_t lanes) {
+        return static_cast<std::int64_t>((lanes * 0x0001000100010001ull) >> 48);
+    }
+    // Four encoded runs of 1 to 8 pixels from x, coded in `codes`; returns where they end.
+    static std::int64_t fourRuns(std::uint8_t* row, std::int64_t x, std::uint64_t codes) {
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            const std::uint64_t fill = kEveryByte * ((codes >> (16 * i + 8)) & 0xFF);
+            std::memcpy(row + x, &fill, 8);
+            x += static_cast<std::int64_t>((codes >> (16 * i)) & 0xFF);
+        }
+        return x;
     }
 
     // Pixel x of a 4-bit row: the high half of byte x / 2 for an even x, the low half for an odd one.
@@ -490,6 +569,7 @@ private:
     const bool topDown_;
     const bool fourBit_;
     const std::int64_t rowBytes4_ = (std::int64_t{width_} * 4 + 31) / 32 * 4;   // of a 4-bit index row
+    const std::int64_t rowBytes8_ = (std::int64_t{width_} * 8 + 31) / 32 * 4;   // of an 8-bit one
     std::int64_t x_ = 0;   // 64-bit: runs and deltas may carry it far past the edge
     std::int64_t y_ = 0;   // rows in file order
     std::int64_t lineY_ = -1;

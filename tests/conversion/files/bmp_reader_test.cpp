@@ -612,6 +612,103 @@ TEST(BmpReader, Rle4MixedShortCodesDecodeAsTheyAreWritten) {
     }
 }
 
+// Random run-length streams of both bit counts in the styles writers use: runs
+// of every short length mixed at random with deltas, early ends of line and
+// runs cut at the right edge; encoded runs of 1 to 8 pixels only, as
+// ImageMagick codes a noisy picture; long runs up to 255. Rows as wide as a
+// few codes and as wide as many blocks of them, both row orders. The expected
+// pixels are written down as the codes are made.
+enum class RunStyle { Mixed, ShortEncodedOnly, Long };
+
+struct RandomRleCase {
+    const char* name;
+    std::uint16_t bits;
+    RunStyle style;
+    int width;
+    int height;
+};
+
+class BmpRleRandomStreams : public ::testing::TestWithParam<RandomRleCase> {};
+
+TEST_P(BmpRleRandomStreams, DecodeAsTheyAreWritten) {
+    const RandomRleCase& c = GetParam();
+    const unsigned indexMask = c.bits == 8 ? 0xFF : 0x0F;
+    for (const bool topDown : {false, true}) {
+        std::mt19937 rng(static_cast<unsigned>(c.width * 7 + c.height + (topDown ? 1 : 0)));
+        std::vector<std::vector<std::uint8_t>> expected(c.height, std::vector<std::uint8_t>(c.width, 0));
+        RleWriter writer;
+        int fileRow = 0;
+        int x = 0;
+        const auto put = [&](int at, unsigned index) {
+            if (at < c.width) expected[topDown ? fileRow : c.height - 1 - fileRow][at] = static_cast<std::uint8_t>(index);
+        };
+        const bool escapes = c.style == RunStyle::Mixed;
+        while (fileRow < c.height) {
+            const unsigned choice = rng() % 100;
+            if (x >= c.width || (escapes && choice < 2)) {
+                writer.EndOfLine();
+                ++fileRow;
+                x = 0;
+                continue;
+            }
+            if (escapes && choice < 4 && fileRow + 1 < c.height) {
+                const int right = static_cast<int>(rng() % 40);
+                const int down = static_cast<int>(rng() % 2);
+                writer.Delta(static_cast<std::uint8_t>(right), static_cast<std::uint8_t>(down));
+                x += right;
+                fileRow += down;
+                continue;
+            }
+            const int longest = c.style == RunStyle::ShortEncodedOnly ? 8 : c.style == RunStyle::Long ? 255 : 40;
+            // Short runs are the most common, as in a photograph.
+            const int count = 1 + static_cast<int>(rng() % (rng() % 4 == 0 ? longest : std::min(longest, 10)));
+            if (c.style == RunStyle::ShortEncodedOnly || choice < 50 || count < 3) {
+                const auto value = static_cast<std::uint8_t>(rng());
+                writer.Run(static_cast<std::uint8_t>(count), value);
+                for (int k = 0; k < count; ++k)
+                    put(x + k, c.bits == 8 ? value : (k % 2 ? value & 0x0F : value >> 4));
+            } else {
+                std::vector<std::uint8_t> indices(static_cast<std::size_t>(count));
+                for (auto& i : indices) i = static_cast<std::uint8_t>(rng() & indexMask);
+                if (c.bits == 8) writer.Absolute8(indices);
+                else writer.Absolute4(indices);
+                for (int k = 0; k < count; ++k) put(x + k, indices[static_cast<std::size_t>(k)]);
+            }
+            x += count;
+        }
+        writer.EndOfBitmap();
+
+        BmpSpec s;
+        s.width = c.width;
+        s.height = c.height;
+        s.topDown = topDown;
+        s.bitCount = c.bits;
+        s.compression = c.bits == 8 ? 1 : 2;
+        s.table = distinctTable(c.bits == 8 ? 256 : 16);
+        s.pixels = writer.bytes();
+        auto bitmap = load(BuildBmp(s));
+        long mismatches = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int px = 0; px < c.width; ++px)
+                if (bitmap->Canvas().Pixels(px, y) != ToTColor(s.table[expected[y][px]]) && ++mismatches <= 5)
+                    ADD_FAILURE() << (topDown ? "top-down" : "bottom-up") << " x=" << px << " y=" << y;
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, BmpRleRandomStreams,
+    ::testing::Values(RandomRleCase{"rle8_mixed", 8, RunStyle::Mixed, 203, 300},
+                      RandomRleCase{"rle8_mixed_narrow", 8, RunStyle::Mixed, 37, 200},
+                      RandomRleCase{"rle8_mixed_tiny", 8, RunStyle::Mixed, 5, 100},
+                      RandomRleCase{"rle8_short_encoded_only", 8, RunStyle::ShortEncodedOnly, 1001, 60},
+                      RandomRleCase{"rle8_short_encoded_only_narrow", 8, RunStyle::ShortEncodedOnly, 33, 200},
+                      RandomRleCase{"rle8_long", 8, RunStyle::Long, 1000, 40},
+                      RandomRleCase{"rle4_mixed_narrow", 4, RunStyle::Mixed, 37, 200},
+                      RandomRleCase{"rle4_short_encoded_only", 4, RunStyle::ShortEncodedOnly, 1001, 60},
+                      RandomRleCase{"rle4_long", 4, RunStyle::Long, 1000, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BmpReader, RleIndexBeyondTheTableIsBlack) {
     BmpSpec s;
     s.width = 2;
