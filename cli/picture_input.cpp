@@ -63,12 +63,14 @@ LoadNotes readByContent(ByteReader& reader, std::string_view extension, bool bmp
     return {.pixelDataEndedEarly = kind == codecs::ContentKind::Bmp && reader.ReadPastEnd()};
 }
 
-// The window's reading; what is not a bitmap gives way to an empty one.
+// The window's reading; what is not a bitmap gives way to an empty one. A
+// bitmap file goes to the target as the BMP reader gives it, in bands where
+// the target takes them.
 LoadNotes readAsTheWindow(const std::string& name, RowTarget& target) {
     if (PictureKindOf(PictureFileExtension(name)) == PictureKind::Bitmap) {
         FileSource file(name);
         ByteReader reader(file);
-        target.TakeBitmap(ReadBmp(reader));
+        ReadBmp(reader, target);
         return {.pixelDataEndedEarly = reader.ReadPastEnd()};
     }
     std::unique_ptr<TGraphic> graphic = ReadPictureFile(name);

@@ -37,7 +37,7 @@ ContentKind SniffContent(ByteReader& reader) { return SniffContent(reader.Peek(k
 
 void ReadContent(ContentKind kind, ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     switch (kind) {
-    case ContentKind::Bmp: target.TakeBitmap(ReadBmp(reader, limits)); return;
+    case ContentKind::Bmp: ReadBmp(reader, target, limits); return;
     case ContentKind::Png: DecodePng(reader, target, limits); return;
     case ContentKind::Jpeg: DecodeJpeg(reader, target, limits); return;
     case ContentKind::Gif: DecodeGif(reader, target, limits); return;

@@ -3,7 +3,7 @@
 // test that replays every input it found: recognise the bytes as tessarine-cli
 // does for standard input (PNG, JPEG, GIF, WebP or BMP), decode them, and take
 // whatever decodes through pixel reads, a colour-depth change and Generate;
-// PNG and JPEG also as the converter reads them for the text alone.
+// PNG, JPEG and BMP also as the converter reads them for the text alone.
 
 #include "codecs/content_reader.h"
 #include "conversion/picture/bitmap_rows.h"
@@ -49,7 +49,8 @@ inline void ExerciseLumaUnits(std::span<const std::uint8_t> bytes, const TBitmap
 }
 
 // The converter's reading for the text alone: a PNG or JPEG reduced to two
-// colours as it is decoded must be refused exactly when its whole decoding is,
+// colours as it is decoded, a BMP as its bands are read, must be refused
+// exactly when its whole decoding is,
 // and otherwise hold the bits that reducing the whole bitmap gives. A difference
 // stops the run, so that the fuzzer keeps the input.
 inline void ExerciseReducedReading(std::span<const std::uint8_t> bytes, DarkBoundary threshold) {
@@ -61,19 +62,7 @@ inline void ExerciseReducedReading(std::span<const std::uint8_t> bytes, DarkBoun
     const std::unique_ptr<TBitmap> reduced = reducedRows.Take();
     const std::unique_ptr<TBitmap> whole = wholeRows.Take();
     ExerciseLumaUnits(bytes, *whole, threshold);
-    whole->SetThreshold(threshold);
-    ReduceToTwoColors(*whole);
-    const TBitmap& got = *reduced;
-    if (got.StorageKind() != whole->StorageKind() || got.Width() != whole->Width() || got.Height() != whole->Height() ||
-        got.RowBytes() != whole->RowBytes())
-        std::abort();
-    for (std::int32_t y = 0; y < got.Height(); ++y)
-        if (std::memcmp(got.ScanLine(y), whole->ScanLine(y), got.RowBytes()) != 0) std::abort();
-    CountingSink sink;
-    try {
-        GenerateFromTwoColors(*reduced, GenerateSettings{}, sink);
-    } catch (const Error&) {
-    }
+    CheckReducedAsWhole(*reduced, *whole, threshold);
 }
 
 inline void ExerciseContent(std::span<const std::uint8_t> bytes) {
@@ -84,7 +73,7 @@ inline void ExerciseContent(std::span<const std::uint8_t> bytes) {
         ByteReader reader(source);
         const codecs::ContentKind kind = codecs::SniffContent(reader);
         if (kind == codecs::ContentKind::Unknown) return;
-        if (kind == codecs::ContentKind::Png || kind == codecs::ContentKind::Jpeg)
+        if (kind == codecs::ContentKind::Png || kind == codecs::ContentKind::Jpeg || kind == codecs::ContentKind::Bmp)
             ExerciseReducedReading(bytes, DarkBoundary(bytes.back()));
         BitmapRows rows;
         codecs::ReadContent(kind, reader, rows, kFuzzLimits);

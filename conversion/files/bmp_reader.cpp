@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -142,7 +143,8 @@ std::uint64_t pixelDataSize(const Header& h) {
     return static_cast<std::uint64_t>(rowLength(h.width, h.bitCount) * h.height());
 }
 
-std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
+// The bitmap a plain or bit-field file makes, `height` rows of it.
+std::unique_ptr<TBitmap> plainBitmap(const Header& h, std::vector<RGBQuad> table, std::int32_t height) {
     DibLayout layout;
     layout.bitCount = h.bitCount;
     layout.bitFields = h.compression == kBitFields;
@@ -153,10 +155,15 @@ std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vec
         table.resize(std::min<std::size_t>(table.size(), std::size_t{1} << h.bitCount));
         layout.colorTable = table;
     }
+    auto bitmap = TBitmap::CreateIndependent(static_cast<std::int32_t>(h.width), height, std::move(layout));
+    if (tableIsPalette && !table.empty()) bitmap->SetPalette(std::move(table));
+    return bitmap;
+}
+
+std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table) {
     const auto width = static_cast<std::int32_t>(h.width);
     const auto height = static_cast<std::int32_t>(h.height());
-    auto bitmap = TBitmap::CreateIndependent(width, height, std::move(layout));
-    if (tableIsPalette && !table.empty()) bitmap->SetPalette(std::move(table));
+    auto bitmap = plainBitmap(h, std::move(table), height);
 
     // Rows go straight from the file into the bitmap's storage (kept top-down).
     // Whatever the file or the image size leaves out stays 0.
@@ -257,6 +264,28 @@ inline void copyBytes(std::uint8_t* out, const std::uint8_t* in, std::size_t n) 
     }
 }
 
+// Where the run-length decoder puts its rows of indices: the row of each file
+// row (0 the first in the file), asked for in file order, each row 0 when first given.
+class IndexRows {
+public:
+    virtual ~IndexRows() = default;
+    virtual std::uint8_t* row(std::int64_t fileRow) = 0;
+};
+
+// The rows of a whole bitmap.
+class BitmapIndexRows final : public IndexRows {
+public:
+    BitmapIndexRows(TBitmap& bitmap, bool topDown) : bitmap_(bitmap), topDown_(topDown) {}
+    std::uint8_t* row(std::int64_t fileRow) override {
+        const auto y = static_cast<std::int32_t>(fileRow);
+        return bitmap_.ScreenIndexRow(topDown_ ? y : bitmap_.Height() - 1 - y);
+    }
+
+private:
+    TBitmap& bitmap_;
+    const bool topDown_;
+};
+
 // Decodes RLE8 and RLE4 into screen-format storage held as colour-table indices
 // (TBitmap::CreateDeviceScreenIndexed: the screen format's pixels at a quarter
 // of its memory, an eighth for RLE4, whose indices stay two a byte as the file
@@ -267,8 +296,8 @@ inline void copyBytes(std::uint8_t* out, const std::uint8_t* in, std::size_t n) 
 // Every step consumes coded bytes, so the loop ends with the data.
 class RleDecoder {
 public:
-    RleDecoder(TBitmap& bitmap, const Header& h)
-        : bitmap_(bitmap), width_(bitmap.Width()), height_(bitmap.Height()), topDown_(h.topDown()),
+    RleDecoder(IndexRows& rows, const Header& h)
+        : rows_(rows), width_(static_cast<std::int32_t>(h.width)), height_(static_cast<std::int32_t>(h.height())),
           fourBit_(h.compression == kRle4) {}
 
     void decode(CodedBytes& in) {
@@ -341,14 +370,11 @@ private:
     std::int32_t inside(unsigned count) const {
         return x_ < width_ ? static_cast<std::int32_t>(std::min<std::int64_t>(count, width_ - x_)) : 0;
     }
-    std::int32_t row() const {
-        return topDown_ ? static_cast<std::int32_t>(y_) : height_ - 1 - static_cast<std::int32_t>(y_);
-    }
     // The storage row of y_, looked up once per row rather than once per code.
     std::uint8_t* line() {
         if (lineY_ != y_) {
             lineY_ = y_;
-            line_ = bitmap_.ScreenIndexRow(row());
+            line_ = rows_.row(y_);
         }
         return line_;
     }
@@ -563,10 +589,9 @@ private:
         x_ += count;
     }
 
-    TBitmap& bitmap_;
+    IndexRows& rows_;
     const std::int32_t width_;
     const std::int32_t height_;
-    const bool topDown_;
     const bool fourBit_;
     const std::int64_t rowBytes4_ = (std::int64_t{width_} * 4 + 31) / 32 * 4;   // of a 4-bit index row
     const std::int64_t rowBytes8_ = (std::int64_t{width_} * 8 + 31) / 32 * 4;   // of an 8-bit one
@@ -581,6 +606,77 @@ private:
     std::int64_t wordY_ = -1;
 };
 
+// Rows in bands for a row target: a band is a bitmap of the file's layout
+// holding rows in file order, reused from band to band; what the whole bitmap
+// would hold of those rows, byte for byte.
+std::int32_t bandRows(std::size_t bandBytes, std::size_t rowBytes, std::int32_t height) {
+    return static_cast<std::int32_t>(std::clamp<std::size_t>(bandBytes / std::max<std::size_t>(rowBytes, 1), 1,
+                                                             static_cast<std::size_t>(height)));
+}
+
+// Band row 0 holds file row `fileRow`: the picture row it is, and the way on.
+void putBand(RowTarget& target, const TBitmap& band, std::int32_t count, std::int64_t fileRow, const Header& h) {
+    const auto row = static_cast<std::int32_t>(fileRow);
+    if (h.topDown()) target.PutBand(band, count, row, 1);
+    else target.PutBand(band, count, static_cast<std::int32_t>(h.height()) - 1 - row, -1);
+}
+
+// readPlain's reading, a band at a time: the same bytes from the file, the same zeros past them.
+void streamPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, RowTarget& target,
+                 std::size_t bandBytes) {
+    const auto height = static_cast<std::int32_t>(h.height());
+    const std::size_t stride = static_cast<std::size_t>(rowLength(h.width, h.bitCount));
+    const std::int32_t rows = bandRows(bandBytes, stride, height);
+    auto band = plainBitmap(h, std::move(table), rows);
+    target.BeginBands(band->Width(), height, *band);
+    std::uint8_t* const bytes = band->ScanLine(0);   // the band's rows lie one after another
+    assert(band->RowBytes() == stride);
+    std::uint64_t left = pixelDataSize(h);
+    for (std::int32_t first = 0; first < height; first += rows) {
+        const std::int32_t count = std::min(rows, height - first);
+        const std::size_t size = stride * static_cast<std::size_t>(count);
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
+        const std::size_t got = wanted > 0 ? reader.ReadUpTo(bytes, wanted) : 0;
+        left = got < wanted ? 0 : left - got;
+        std::memset(bytes + got, 0, size - got);
+        putBand(target, *band, count, first, h);
+    }
+    target.EndRows();
+}
+
+// The run-length decoder's rows in a band: a row past the band hands the band
+// over and starts the next one, cleared; rows the data never reaches go over
+// as zeros, as the whole bitmap keeps them.
+class BandIndexRows final : public IndexRows {
+public:
+    BandIndexRows(TBitmap& band, std::size_t rowBytes, const Header& h, RowTarget& target)
+        : band_(band), rowBytes_(rowBytes), header_(h), target_(target), height_(h.height()) {}
+
+    std::uint8_t* row(std::int64_t fileRow) override {
+        while (fileRow >= first_ + band_.Height()) handOver();
+        return band_.ScreenIndexRow(static_cast<std::int32_t>(fileRow - first_));
+    }
+    // Every row not yet handed over.
+    void finish() {
+        while (first_ < height_) handOver();
+    }
+
+private:
+    void handOver() {
+        const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(band_.Height(), height_ - first_));
+        putBand(target_, band_, count, first_, header_);
+        std::memset(band_.ScreenIndexRow(0), 0, rowBytes_ * static_cast<std::size_t>(count));
+        first_ += band_.Height();
+    }
+
+    TBitmap& band_;
+    const std::size_t rowBytes_;   // of an index row; the band's rows lie one after another
+    const Header& header_;
+    RowTarget& target_;
+    const std::int64_t height_;
+    std::int64_t first_ = 0;   // the file row of the band's row 0
+};
+
 // Design note: run-length files whose header height is negative (rows stored
 // top-down) are accepted and decoded from the top row down, although the
 // format's own description allows top-down rows only for plain and bit-field
@@ -590,24 +686,63 @@ std::unique_ptr<TBitmap> readRle(ByteReader& reader, const Header& h, std::vecto
                                                      static_cast<std::int32_t>(h.height()), table,
                                                      h.compression == kRle4 ? 4 : 8);
     CodedBytes coded(reader, pixelDataSize(h));
-    RleDecoder(*bitmap, h).decode(coded);
+    BitmapIndexRows rows(*bitmap, h.topDown());
+    RleDecoder(rows, h).decode(coded);
     bitmap->SetPalette(std::move(table));
     return bitmap;
+}
+
+void streamRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, RowTarget& target,
+               std::size_t bandBytes) {
+    const auto width = static_cast<std::int32_t>(h.width);
+    const auto height = static_cast<std::int32_t>(h.height());
+    const int bits = h.compression == kRle4 ? 4 : 8;
+    const auto rowBytes = static_cast<std::size_t>(rowLength(width, bits));
+    auto band = TBitmap::CreateDeviceScreenIndexed(width, bandRows(bandBytes, rowBytes, height), table, bits);
+    band->SetPalette(std::move(table));
+    target.BeginBands(width, height, *band);
+    CodedBytes coded(reader, pixelDataSize(h));
+    BandIndexRows rows(*band, rowBytes, h, target);
+    RleDecoder(rows, h).decode(coded);
+    rows.finish();
+    target.EndRows();
+}
+
+// The stages up to the pixels; false for a file of 0 bytes.
+bool readHeaders(ByteReader& reader, const ReadLimits& limits, Header& h, std::vector<RGBQuad>& table) {
+    if (reader.Peek(1).empty()) return false;
+    readFileHeader(reader);
+    h = readInfoHeader(reader);
+    if (h.planes != 1) invalid();
+    readMasks(reader, h);
+    table = readColorTable(reader, h);
+    checkLayout(h, limits);
+    return true;
 }
 
 }  // namespace
 
 std::unique_ptr<TBitmap> ReadBmp(ByteReader& reader, const ReadLimits& limits) {
-    if (reader.Peek(1).empty()) return std::make_unique<TBitmap>();
-    readFileHeader(reader);
-    Header h = readInfoHeader(reader);
-    if (h.planes != 1) invalid();
-    readMasks(reader, h);
-    std::vector<RGBQuad> table = readColorTable(reader, h);
-    checkLayout(h, limits);
+    Header h;
+    std::vector<RGBQuad> table;
+    if (!readHeaders(reader, limits, h, table)) return std::make_unique<TBitmap>();
     // A header of 0 x 5 (or 5 x 0) still makes its bitmap, without pixels: it
     // reads the format of its bit count, and its 5 rows give Generate 5 lines.
     return h.rle() ? readRle(reader, h, std::move(table)) : readPlain(reader, h, std::move(table));
+}
+
+void ReadBmp(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
+    Header h;
+    std::vector<RGBQuad> table;
+    if (!readHeaders(reader, limits, h, table)) {
+        target.TakeBitmap(std::make_unique<TBitmap>());
+    } else if (!target.TakesBands() || h.width == 0 || h.height() == 0) {
+        target.TakeBitmap(h.rle() ? readRle(reader, h, std::move(table)) : readPlain(reader, h, std::move(table)));
+    } else if (h.rle()) {
+        streamRle(reader, h, std::move(table), target, limits.bandBytes);
+    } else {
+        streamPlain(reader, h, std::move(table), target, limits.bandBytes);
+    }
 }
 
 }  // namespace tessarine

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -194,9 +195,9 @@ void fillPairs(SourcePlan& plan) {
     for (unsigned b = 0; b < 256; ++b) plan.pairs[b] = static_cast<std::uint8_t>((plan.light[b >> 4] << 1) | plan.light[b & 15]);
 }
 
-SourcePlan planFor(const TBitmap& bitmap) {
+SourcePlan planFor(const TBitmap& bitmap, DarkBoundary threshold) {
     SourcePlan plan;
-    plan.lightFrom = bitmap.Threshold().LightFrom();
+    plan.lightFrom = threshold.LightFrom();
     if (bitmap.HoldsScreenIndices()) {
         // Screen-format pixels still held as indices read like an 8- or 4-bit table.
         plan.kind = bitmap.ScreenIndexBits() == 4 ? Source::Indexed4 : Source::Indexed8;
@@ -275,32 +276,44 @@ PackStoredRow storedRowPacker(Source kind) {
     return kind == Source::Rgb24 ? packRow24 : packRow32;
 }
 
+// Row y of `source` into the monochrome row `out`.
+void packRow(const TBitmap& source, std::int32_t y, const SourcePlan& plan, PackStoredRow packStoredRow,
+             std::uint8_t* out, std::vector<TColor>& colors) {
+    const std::int32_t width = source.Width();
+    // Indices as they are: ScanLine would make 32-bit rows of them, and no
+    // thread here may change the source.
+    const std::uint8_t* in = source.HoldsScreenIndices() ? source.ScreenIndexRow(y) : source.ScanLine(y);
+    switch (plan.kind) {
+    case Source::Rgb24:
+    case Source::Bgrx32: packStoredRow(in, out, width, plan.lightFrom); break;
+    case Source::Indexed8: packLookedUp(out, width, [&](std::int32_t x) { return plan.light[in[x]]; }); break;
+    case Source::Indexed4: packIndexed4(in, out, width, plan); break;
+    case Source::Indexed1: packIndexed1(in, out, width, plan); break;
+    case Source::Lookup16:
+        packLookedUp(out, width, [&](std::int32_t x) { return plan.light16[in[2 * x] | (in[2 * x + 1] << 8)]; });
+        break;
+    case Source::Colors:
+        source.ReadRow(y, colors.data());
+        packColors(colors.data(), out, width, plan.lightFrom);
+        break;
+    }
+}
+
 // Rows [first, last) of `target` from `source`.
 void packRows(const TBitmap& source, const SourcePlan& plan, TBitmap& target, std::int32_t first, std::int32_t last,
               std::vector<TColor>& colors) {
-    const std::int32_t width = source.Width();
-    const int lightFrom = plan.lightFrom;
     const PackStoredRow packStoredRow = storedRowPacker(plan.kind);
-    for (std::int32_t y = first; y < last; ++y) {
-        std::uint8_t* out = target.ScanLine(y);
-        // Indices as they are: ScanLine would make 32-bit rows of them, and no
-        // thread here may change the source.
-        const std::uint8_t* in = source.HoldsScreenIndices() ? source.ScreenIndexRow(y) : source.ScanLine(y);
-        switch (plan.kind) {
-        case Source::Rgb24:
-        case Source::Bgrx32: packStoredRow(in, out, width, lightFrom); break;
-        case Source::Indexed8: packLookedUp(out, width, [&](std::int32_t x) { return plan.light[in[x]]; }); break;
-        case Source::Indexed4: packIndexed4(in, out, width, plan); break;
-        case Source::Indexed1: packIndexed1(in, out, width, plan); break;
-        case Source::Lookup16:
-            packLookedUp(out, width, [&](std::int32_t x) { return plan.light16[in[2 * x] | (in[2 * x + 1] << 8)]; });
-            break;
-        case Source::Colors:
-            source.ReadRow(y, colors.data());
-            packColors(colors.data(), out, width, lightFrom);
-            break;
-        }
-    }
+    for (std::int32_t y = first; y < last; ++y) packRow(source, y, plan, packStoredRow, target.ScanLine(y), colors);
+}
+
+// A pf4bit bitmap ends monochrome through pf1bit's table: when the darker of
+// its two entries is entry 1, pfDevice inverts whole bytes, so the bits past
+// the last pixel of a row's last byte end up set. The byte to set them in, or 0.
+std::uint8_t fourBitPadding(const TBitmap& bitmap) {
+    if (bitmap.PixelFormat() != pf4bit || bitmap.Width() % 8 == 0) return 0;
+    const std::vector<RGBQuad> table = bitmap.OneBitTable();
+    if (OrderTwoColors(table[0], table[1]).darker != 1) return 0;
+    return static_cast<std::uint8_t>(0xFF >> (bitmap.Width() % 8));
 }
 
 }  // namespace
@@ -342,6 +355,47 @@ void FinishBgrReduction(TBitmap& target, DarkBoundary threshold) {
     target.SetThreshold(threshold);
 }
 
+struct BandReduction::Plan {
+    SourcePlan source;
+    PackStoredRow packStoredRow = nullptr;
+    std::uint8_t padding = 0;
+    std::vector<TColor> colors;
+    std::optional<std::vector<RGBQuad>> palette;   // what the reduced bitmap ends with
+};
+
+BandReduction::BandReduction(const TBitmap& band, DarkBoundary threshold) : plan_(std::make_unique<Plan>()) {
+    assert(ReducesDirectly(band));
+    plan_->source = planFor(band, threshold);
+    plan_->packStoredRow = storedRowPacker(plan_->source.kind);
+    plan_->padding = fourBitPadding(band);
+    if (plan_->source.kind == Source::Colors) plan_->colors.resize(static_cast<std::size_t>(band.Width()));
+    if (band.PixelFormat() == pf4bit) {
+        // What TakeStorageFrom's palette rule leaves: the band's palette, else pf1bit's table.
+        plan_->palette = band.Palette() ? band.Palette() : std::optional(band.OneBitTable());
+    } else {
+        plan_->palette = SixteenColorPalette();
+    }
+}
+
+BandReduction::~BandReduction() = default;
+
+void BandReduction::Reduce(const TBitmap& band, std::int32_t count, TBitmap& target, std::int32_t first,
+                           int step) const {
+    assert(target.StorageKind() == TBitmap::Storage::DeviceMonochrome && band.Width() == target.Width());
+    assert(count >= 0 && count <= band.Height() && (step == 1 || step == -1));
+    const std::size_t last = static_cast<std::size_t>(band.Width()) / 8;
+    for (std::int32_t j = 0; j < count; ++j) {
+        std::uint8_t* out = target.ScanLine(first + step * j);
+        packRow(band, j, plan_->source, plan_->packStoredRow, out, plan_->colors);
+        if (plan_->padding) out[last] |= plan_->padding;
+    }
+}
+
+void BandReduction::Finish(TBitmap& target, DarkBoundary threshold) const {
+    if (plan_->palette) target.SetPalette(*plan_->palette);
+    target.SetThreshold(threshold);
+}
+
 namespace detail {
 
 // A second thread pays from about a megapixel on; below that, starting it
@@ -366,7 +420,7 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
     }
     SourcePlan plan;
     try {
-        plan = planFor(bitmap);
+        plan = planFor(bitmap, bitmap.Threshold());
     } catch (const Error&) {
         throw Error(messages::kOutOfSystemResources);   // the 16-bit values' row: only memory can fail
     }
@@ -386,15 +440,12 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
     if (bitmap.PixelFormat() == pf4bit) {
         // pf4bit changes nothing. pf1bit takes the pixel's side to the darker or
         // the lighter of its two colours, and pfDevice makes black of the darker:
-        // black exactly on the dark side again, whatever the two colours. But
-        // when the darker is entry 1, pfDevice inverts whole bytes, so the bits
-        // past the last pixel of a row's last byte end up set.
-        const std::vector<RGBQuad> table = bitmap.OneBitTable();
-        if (OrderTwoColors(table[0], table[1]).darker == 1 && width % 8 != 0) {
+        // black exactly on the dark side again, whatever the two colours.
+        if (const std::uint8_t padding = fourBitPadding(bitmap)) {
             const std::size_t last = static_cast<std::size_t>(width) / 8;
-            const auto padding = static_cast<std::uint8_t>(0xFF >> (width % 8));
             for (std::int32_t y = 0; y < height; ++y) monochrome->ScanLine(y)[last] |= padding;
         }
+        const std::vector<RGBQuad> table = bitmap.OneBitTable();
         bitmap.TakeStorageFrom(*monochrome, 2, &table);   // pf1bit and pfDevice each sent one
         return;
     }

@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace tessarine {
 
@@ -49,6 +50,32 @@ void ReduceBgrRows(const std::uint8_t* rows, std::size_t stride, std::int32_t co
 // Once ReduceBgrRows has filled every row of `target`: the rest of the state
 // ReduceToTwoColours leaves a 24-bit bitmap in (no palette before) at `threshold`.
 void FinishBgrReduction(TBitmap& target, DarkBoundary threshold);
+
+// The direct path for a picture read in bands of rows in its own layout (the
+// converter reads a BMP so), without the bitmap of the whole picture: every
+// band a bitmap of the picture's width and of the same layout, colour table
+// and palette; each row ends in the monochrome target bit for bit as
+// ReduceToTwoColors packs that row of the whole bitmap at `threshold`.
+class BandReduction {
+public:
+    // `band` gives the layout of every band to come (ReducesDirectly(band)).
+    BandReduction(const TBitmap& band, DarkBoundary threshold);
+    ~BandReduction();
+    BandReduction(const BandReduction&) = delete;
+    BandReduction& operator=(const BandReduction&) = delete;
+
+    // Rows 0 to count - 1 of `band` become rows first, first + step, ... of the
+    // monochrome `target` (step 1, or -1 for a band of rows stored bottom-up).
+    void Reduce(const TBitmap& band, std::int32_t count, TBitmap& target, std::int32_t first, int step) const;
+
+    // Once every row of `target` is filled: the palette and boundary
+    // ReduceToTwoColors leaves a bitmap of this layout with.
+    void Finish(TBitmap& target, DarkBoundary threshold) const;
+
+private:
+    struct Plan;
+    std::unique_ptr<Plan> plan_;
+};
 
 namespace detail {
 

@@ -1,8 +1,8 @@
-// tessarine-cli on PNG and JPEG files when only the text is wanted, the rows then
-// reduced to two colours as they are decoded: the same bytes, messages and exit
-// status as the whole-bitmap path, which "-d 24" keeps (a 24-bit bitmap is left
-// as it is, and the depth option needs the whole bitmap); and a file cut short
-// still gives one line and nothing else.
+// tessarine-cli on PNG, JPEG and BMP files when only the text is wanted, the
+// rows then reduced to two colours as they are decoded: the same bytes,
+// messages and exit status as the whole-bitmap path, which "-d 24" keeps (a
+// 24-bit bitmap is left as it is, and the depth option needs the whole bitmap)
+// and so does --ppm; and a file cut short still gives one line and nothing else.
 
 #include "cli_runner.h"
 #include "cli/picture_input.h"
@@ -118,6 +118,115 @@ INSTANTIATE_TEST_SUITE_P(
         SameTextCase{"zero_step_after_reading", {"-y", "0", "rgb.jpg"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// Windows bitmaps of every layout, read in bands: the same text as the whole
+// bitmap gives, which --ppm keeps (the reduced picture it writes needs it).
+
+// Colour-table entries and pixel values on both sides of the boundary at every level used.
+RGBQuad entry(unsigned i) {
+    const auto v = static_cast<std::uint8_t>((i * 97 + 31) % 256);
+    return RGBQuad{static_cast<std::uint8_t>(v ^ 0x35), v, static_cast<std::uint8_t>(255 - v / 2), 0};
+}
+
+BmpSpec bmpOf(std::uint16_t bits, bool topDown, int width = 41, int height = 29) {
+    BmpSpec s;
+    s.width = width;
+    s.height = height;
+    s.topDown = topDown;
+    s.bitCount = bits;
+    if (bits <= 8)
+        for (std::size_t i = 0; i < DefaultTableSize(bits); ++i) s.table.push_back(entry(static_cast<unsigned>(i)));
+    s.pixels = PackRows(width, height, bits, topDown, [=](int x, int y) {
+        const auto v = static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u);
+        return bits == 24 ? v & 0xFFFFFF : v;
+    });
+    return s;
+}
+
+class BmpBandsGiveTheSameText : public ReducedInput, public ::testing::WithParamInterface<SameTextCase> {
+protected:
+    void SetUp() override {
+        ReducedInput::SetUp();
+        const auto put = [&](const char* name, const BmpSpec& s) { WriteFileBytes(dir.file(name), BuildBmp(s)); };
+        for (const std::uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+            put(("plain" + std::to_string(bits) + ".bmp").c_str(), bmpOf(bits, false));
+            put(("top_down" + std::to_string(bits) + ".bmp").c_str(), bmpOf(bits, true));
+        }
+        BmpSpec lighterFirst = bmpOf(4, false);   // the monochrome step inverts whole bytes
+        lighterFirst.table[0] = RGBQuad{255, 255, 255, 0};
+        lighterFirst.table[1] = RGBQuad{0, 0, 90, 0};
+        put("lighter_first4.bmp", lighterFirst);
+        BmpSpec fields16 = bmpOf(16, false);
+        fields16.compression = 3;
+        fields16.masks = {0xF800, 0x07E0, 0x001F, 0};
+        put("fields16.bmp", fields16);
+        BmpSpec fields32 = bmpOf(32, true);
+        fields32.headerSize = 124;
+        fields32.compression = 3;
+        fields32.masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0};
+        put("fields32.bmp", fields32);
+        BmpSpec core = bmpOf(8, false);
+        core.headerSize = 12;
+        put("core8.bmp", core);
+        BmpSpec cut = bmpOf(24, false);
+        cut.truncateTo = BuildBmp(cut).size() * 2 / 3;
+        put("cut24.bmp", cut);
+        for (const std::uint16_t bits : {4, 8}) {
+            BmpSpec rle = bmpOf(bits, false);
+            rle.compression = bits == 8 ? 1 : 2;
+            const int colors = bits == 8 ? 256 : 16;
+            rle.pixels = EncodeRle(41, 29, bits, [=](int x, int y) { return ((x / 4) * 7 + y * 3 + (x % 5 == 0 ? x : 0)) % colors; });
+            put(("rle" + std::to_string(bits) + ".bmp").c_str(), rle);
+        }
+        BmpSpec skips = bmpOf(8, false);   // deltas and early ends of line leave entry 0
+        skips.compression = 1;
+        skips.pixels = RleWriter().Run(30, 200).Delta(5, 7).Run(3, 9).EndOfLine().Absolute8({1, 250, 3, 4})
+                           .Delta(0, 12).Run(41, 77).EndOfBitmap().bytes();
+        put("rle8_skips.bmp", skips);
+    }
+};
+
+TEST_P(BmpBandsGiveTheSameText, AsTheWholeBitmap) {
+    std::vector<std::string> wholeArgs = GetParam().args;
+    wholeArgs.insert(wholeArgs.begin(), {"--ppm", "whole.ppm"});
+    const CliRun reduced = run(GetParam().args);
+    const CliRun whole = run(wholeArgs);
+    EXPECT_EQ(reduced.status, whole.status);
+    EXPECT_EQ(reduced.err, whole.err);
+    EXPECT_EQ(reduced.out, whole.out);
+    EXPECT_FALSE(reduced.out.empty() && reduced.status == 0) << "no text to compare";
+}
+
+std::vector<SameTextCase> bmpTextCases() {
+    std::vector<SameTextCase> cases;
+    static std::vector<std::string> names;   // the cases keep pointers to them
+    names.reserve(200);
+    const auto add = [&](std::string name, std::vector<std::string> args) {
+        names.push_back(std::move(name));
+        cases.push_back({names.back().c_str(), std::move(args)});
+    };
+    std::vector<std::string> files = {"lighter_first4.bmp", "fields16.bmp", "fields32.bmp", "core8.bmp",
+                                      "cut24.bmp", "rle4.bmp", "rle8.bmp", "rle8_skips.bmp"};
+    for (const int bits : {1, 4, 8, 16, 24, 32}) {
+        files.push_back("plain" + std::to_string(bits) + ".bmp");
+        files.push_back("top_down" + std::to_string(bits) + ".bmp");
+    }
+    for (const std::string& file : files) {
+        const std::string stem = file.substr(0, file.size() - 4);
+        add(stem, {"-x", "1", "-y", "1", file});
+        add(stem + "_odd_cells_inverted", {"--invert", "-x", "3", "-y", "5", file});
+        add(stem + "_level_0", {"--threshold", "0", "-x", "2", "-y", "2", file});
+        add(stem + "_level_200", {"--threshold", "200", "-x", "1", "-y", "2", file});
+        add(stem + "_level_256", {"--threshold", "256", "-x", "2", "-y", "1", file});
+    }
+    add("bmp_columns", {"--columns", "7", "--lf", "plain24.bmp"});
+    add("bmp_bad_step_after_reading", {"-x", "abc", "rle8.bmp"});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BmpBandsGiveTheSameText, ::testing::ValuesIn(bmpTextCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ReducedInput, StandardInputGivesTheSameTextAsTheFile) {
     for (const char* name : {"rgb.png", "rgb.jpg"}) {
         CliInput input;
@@ -191,6 +300,14 @@ public:
         ++rowsPut;
         inner_.PutRow(y, bgr);
     }
+    bool TakesBands() const noexcept override { return inner_.TakesBands(); }
+    void BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) override {
+        inner_.BeginBands(width, height, layout);
+    }
+    void PutBand(const TBitmap& band, std::int32_t count, std::int32_t first, int step) override {
+        rowsPut += count;
+        inner_.PutBand(band, count, first, step);
+    }
     void EndRows() override { inner_.EndRows(); }
     std::unique_ptr<TBitmap> Take() { return inner_.Take(); }
 
@@ -240,7 +357,15 @@ INSTANTIATE_TEST_SUITE_P(
                      s.pixels = PackRows(9, 4, 24, false, [](int x, int y) { return 0x102030u * (x + y); });
                      return BuildBmp(s);
                  },
-                 false}),
+                 true},
+        PathCase{"bmp_rle8", "a.BMP",
+                 [] {
+                     BmpSpec s = bmpOf(8, false, 9, 4);
+                     s.compression = 1;
+                     s.pixels = RleWriter().Run(9, 1).EndOfLine().Run(2, 200).Delta(0, 2).Run(3, 7).EndOfBitmap().bytes();
+                     return BuildBmp(s);
+                 },
+                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

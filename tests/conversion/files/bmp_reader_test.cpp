@@ -6,10 +6,13 @@
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 #include "conversion/files/picture_files.h"
+#include "conversion/picture/bitmap_rows.h"
 #include "support/bmp_writer.h"
+#include "support/dib_layouts.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -708,6 +711,280 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomRleCase{"rle4_short_encoded_only", 4, RunStyle::ShortEncodedOnly, 1001, 60},
                       RandomRleCase{"rle4_long", 4, RunStyle::Long, 1000, 40}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Bands for a row target: every row of every layout arrives once, in a band of
+// the file's own layout, holding exactly the bytes the whole bitmap holds.
+
+// Puts the rows of each band into a whole bitmap of the band's layout.
+class BandCollector final : public RowTarget {
+public:
+    void TakeBitmap(std::unique_ptr<TBitmap> bitmap) override { whole = std::move(bitmap); }
+    void BeginRows(std::int32_t, std::int32_t) override { ADD_FAILURE() << "a BMP comes in bands"; }
+    void PutRow(std::int32_t, const std::uint8_t*) noexcept override {}
+    bool TakesBands() const noexcept override { return true; }
+    void BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) override {
+        assembled = layout.HoldsScreenIndices()
+                        ? TBitmap::CreateDeviceScreenIndexed(width, height, layout.ScreenColors(), layout.ScreenIndexBits())
+                        : TBitmap::CreateIndependent(width, height, layout.Layout());
+        if (layout.Palette()) assembled->SetPalette(*layout.Palette());
+        arrivals.assign(static_cast<std::size_t>(height), 0);
+    }
+    void PutBand(const TBitmap& band, std::int32_t count, std::int32_t first, int step) override {
+        ASSERT_LE(count, band.Height());
+        for (std::int32_t j = 0; j < count; ++j) {
+            const std::int32_t y = first + step * j;
+            ASSERT_TRUE(y >= 0 && y < assembled->Height()) << "row " << y;
+            ++arrivals[static_cast<std::size_t>(y)];
+            std::memcpy(storedRow(*assembled, y), storedRow(const_cast<TBitmap&>(band), j), storedBytes(band));
+        }
+    }
+    void EndRows() override { ++ends; }
+
+    static std::uint8_t* storedRow(TBitmap& bitmap, std::int32_t y) {
+        return bitmap.HoldsScreenIndices() ? bitmap.ScreenIndexRow(y) : bitmap.ScanLine(y);
+    }
+    static std::size_t storedBytes(const TBitmap& bitmap) {
+        const int bits = bitmap.HoldsScreenIndices() ? bitmap.ScreenIndexBits() : bitmap.BitCount();
+        return (static_cast<std::size_t>(bitmap.Width()) * bits + 31) / 32 * 4;
+    }
+
+    std::unique_ptr<TBitmap> whole;
+    std::unique_ptr<TBitmap> assembled;
+    std::vector<int> arrivals;
+    int ends = 0;
+};
+
+struct BandFileCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+};
+
+void PrintTo(const BandFileCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int kBandW = 37;   // rows of every bit count need padding
+constexpr int kBandH = 23;
+
+// A plain or bit-field file of random pixel bytes, padding included.
+BmpSpec randomPlain(std::uint16_t bits, bool topDown, unsigned seed) {
+    BmpSpec s;
+    s.width = kBandW;
+    s.height = kBandH;
+    s.topDown = topDown;
+    s.bitCount = bits;
+    if (bits <= 8) s.table = distinctTable(DefaultTableSize(bits));
+    std::mt19937 rng(seed);
+    s.pixels.resize(RowStride(kBandW, bits) * kBandH);
+    for (auto& b : s.pixels) b = static_cast<std::uint8_t>(rng());
+    return s;
+}
+
+// A run-length file of random codes: encoded and absolute runs, deltas, early
+// ends of line, runs past the edge; `ending` codes after the rows, or none.
+BmpSpec randomRle(std::uint16_t bits, bool topDown, unsigned seed, bool endOfBitmap) {
+    BmpSpec s;
+    s.width = kBandW;
+    s.height = kBandH;
+    s.topDown = topDown;
+    s.bitCount = bits;
+    s.compression = bits == 8 ? 1 : 2;
+    s.table = distinctTable(bits == 8 ? 200 : 16);
+    std::mt19937 rng(seed);
+    RleWriter w;
+    int row = 0;
+    int x = 0;
+    while (row < kBandH) {
+        const unsigned choice = rng() % 100;
+        if (x >= kBandW || choice < 4) {
+            w.EndOfLine();
+            ++row;
+            x = 0;
+        } else if (choice < 8) {
+            const int right = static_cast<int>(rng() % 9);
+            const int down = static_cast<int>(rng() % 6);   // may skip whole bands, or leave the picture
+            w.Delta(static_cast<std::uint8_t>(right), static_cast<std::uint8_t>(down));
+            x += right;
+            row += down;
+        } else {
+            const int count = 3 + static_cast<int>(rng() % 30);
+            if (choice < 50) {
+                w.Run(static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(rng()));
+            } else {
+                std::vector<std::uint8_t> indices(static_cast<std::size_t>(count));
+                for (auto& i : indices) i = static_cast<std::uint8_t>(rng() & (bits == 8 ? 0xFF : 0x0F));
+                if (bits == 8) w.Absolute8(indices);
+                else w.Absolute4(indices);
+            }
+            x += count;
+        }
+    }
+    if (endOfBitmap) w.EndOfBitmap();
+    s.pixels = w.bytes();
+    return s;
+}
+
+BmpSpec cut(BmpSpec s, double share) {
+    const std::size_t before = BuildBmp(s).size() - s.pixels.size();
+    s.truncateTo = before + static_cast<std::size_t>(static_cast<double>(s.pixels.size()) * share);
+    if (s.compression == 1 || s.compression == 2) s.imageSize = static_cast<std::uint32_t>(s.pixels.size());
+    return s;
+}
+
+std::vector<BandFileCase> bandFiles() {
+    std::vector<BandFileCase> files;
+    for (const bool topDown : {false, true}) {
+        const std::string order = topDown ? "_top_down" : "_bottom_up";
+        const auto add = [&](std::string name, std::function<BmpSpec()> spec) {
+            static std::vector<std::string> names;   // the cases keep pointers to their names
+            names.push_back(name + order);
+            files.push_back({names.back().c_str(), [spec] { return BuildBmp(spec()); }});
+        };
+        const unsigned seed = topDown ? 7 : 8;
+        for (const std::uint16_t bits : {1, 4, 8, 16, 24, 32})
+            add("plain" + std::to_string(bits), [=] { return randomPlain(bits, topDown, seed + bits); });
+        add("fields16_565", [=] {
+            BmpSpec s = randomPlain(16, topDown, seed);
+            s.compression = 3;
+            s.masks = {0xF800, 0x07E0, 0x001F, 0};
+            return s;
+        });
+        add("v5_fields32", [=] {
+            BmpSpec s = randomPlain(32, topDown, seed);
+            s.headerSize = 124;
+            s.compression = 3;
+            s.masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0};
+            return s;
+        });
+        add("table_of_a_24_bit_file", [=] {
+            BmpSpec s = randomPlain(24, topDown, seed);
+            s.table = distinctTable(5);
+            s.colorCount = 5;
+            return s;
+        });
+        add("short_table8", [=] {
+            BmpSpec s = randomPlain(8, topDown, seed);
+            s.table = distinctTable(20);
+            s.colorCount = 20;
+            return s;
+        });
+        for (const std::uint16_t bits : {1, 8, 24})
+            add("cut_mid_row" + std::to_string(bits), [=] { return cut(randomPlain(bits, topDown, seed), 0.43); });
+        add("image_size_ends_mid_row", [=] {
+            BmpSpec s = randomPlain(24, topDown, seed);
+            s.imageSize = static_cast<std::uint32_t>(RowStride(kBandW, 24) * 9 + 17);
+            return s;
+        });
+        for (const std::uint16_t bits : {4, 8}) {
+            const std::string b = std::to_string(bits);
+            add("rle" + b, [=] { return randomRle(bits, topDown, seed + bits, true); });
+            add("rle" + b + "_without_end_of_bitmap", [=] { return randomRle(bits, topDown, seed + 1, false); });
+            add("rle" + b + "_cut", [=] { return cut(randomRle(bits, topDown, seed + 2, true), 0.5); });
+        }
+    }
+    if (true) {   // a core header's height is unsigned: bottom-up only
+        files.push_back({"core8", [] {
+                             BmpSpec s = randomPlain(8, false, 3);
+                             s.headerSize = 12;
+                             return BuildBmp(s);
+                         }});
+    }
+    return files;
+}
+
+class BmpBands : public ::testing::TestWithParam<BandFileCase> {};
+
+TEST_P(BmpBands, HoldTheRowsOfTheWholeBitmap) {
+    const std::vector<std::uint8_t> bytes = GetParam().bytes();
+    const auto expected = load(bytes);
+    ASSERT_EQ(expected->Height(), kBandH);
+    // One row a band, a few rows (a band ends inside a run-length row's runs
+    // and deltas skip whole bands), and the whole picture in one band.
+    for (const std::size_t bandBytes : {std::size_t{1}, std::size_t{100}, std::size_t{1} << 20}) {
+        SCOPED_TRACE("bands of " + std::to_string(bandBytes) + " bytes");
+        ReadLimits limits;
+        limits.bandBytes = bandBytes;
+        MemorySource source(bytes);
+        ByteReader reader(source);
+        BandCollector target;
+        ReadBmp(reader, target, limits);
+        ASSERT_FALSE(target.whole) << "the whole bitmap is never made";
+        ASSERT_TRUE(target.assembled);
+        EXPECT_EQ(target.ends, 1);
+        EXPECT_EQ(target.arrivals, std::vector<int>(kBandH, 1)) << "every row once";
+        TBitmap& got = *target.assembled;
+        EXPECT_EQ(got.StorageKind(), expected->StorageKind());
+        EXPECT_EQ(got.PixelFormat(), expected->PixelFormat());
+        EXPECT_EQ(got.Width(), expected->Width());
+        EXPECT_EQ(got.Layout().colorTable, expected->Layout().colorTable);
+        EXPECT_EQ(got.Palette(), expected->Palette());
+        EXPECT_EQ(got.ScreenColors(), expected->ScreenColors());
+        const std::size_t rowBytes = BandCollector::storedBytes(*expected);
+        for (std::int32_t y = 0; y < kBandH; ++y) {
+            const std::uint8_t* want = BandCollector::storedRow(*expected, y);
+            const std::uint8_t* have = BandCollector::storedRow(got, y);
+            ASSERT_EQ(std::vector<std::uint8_t>(want, want + rowBytes), std::vector<std::uint8_t>(have, have + rowBytes))
+                << "row " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BmpBands, ::testing::ValuesIn(bandFiles()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What has no rows to give, and what a target without bands asks for, arrives whole.
+TEST(BmpBands, PicturesWithoutRowsAndTargetsWithoutBandsTakeTheWholeBitmap) {
+    const auto readInto = [](const std::vector<std::uint8_t>& bytes, RowTarget& target) {
+        MemorySource source(bytes);
+        ByteReader reader(source);
+        ReadBmp(reader, target);
+    };
+    {
+        BandCollector target;
+        readInto({}, target);
+        ASSERT_TRUE(target.whole);
+        EXPECT_TRUE(target.whole->Empty());
+        EXPECT_FALSE(target.assembled);
+    }
+    for (const auto& [width, height] : {std::pair{0, 5}, std::pair{5, 0}}) {
+        BmpSpec s;
+        s.width = width;
+        s.height = height;
+        s.bitCount = 8;
+        s.table = distinctTable(256);
+        BandCollector target;
+        readInto(BuildBmp(s), target);
+        ASSERT_TRUE(target.whole);
+        EXPECT_EQ(target.whole->Width(), width);
+        EXPECT_EQ(target.whole->Height(), height);
+        EXPECT_EQ(target.whole->PixelFormat(), pf8bit);
+        EXPECT_FALSE(target.assembled);
+    }
+    BitmapRows whole;
+    const std::vector<std::uint8_t> bytes = BuildBmp(randomPlain(8, false, 1));
+    readInto(bytes, whole);
+    auto bitmap = whole.Take();
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(pixelsOf(*bitmap), pixelsOf(*load(bytes)));
+}
+
+// A bad file fails through a target the same way as without one, before any row arrives.
+TEST(BmpBands, RefusalsAreTheSame) {
+    BmpSpec bad;
+    bad.planes = 2;
+    BmpSpec shortTable;
+    shortTable.bitCount = 8;
+    shortTable.table = distinctTable(256);
+    shortTable.truncateTo = 14 + 40 + 100;
+    for (const auto& bytes : {std::vector<std::uint8_t>{'B', 'M', 1}, BuildBmp(bad), BuildBmp(shortTable)}) {
+        BandCollector target;
+        MemorySource source(bytes);
+        ByteReader reader(source);
+        const std::string message = messageOf([&] { ReadBmp(reader, target); });
+        EXPECT_EQ(message, loadError(bytes));
+        EXPECT_FALSE(target.assembled);
+        EXPECT_FALSE(target.whole);
+    }
+}
 
 TEST(BmpReader, RleIndexBeyondTheTableIsBlack) {
     BmpSpec s;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -205,6 +206,62 @@ TEST_P(TwoColorReductionTest, SameEndStateAsTheThreeConversions) {
             detail::ReduceDirectly(*split, threads);
             ExpectSameState(*stepwise, *split);
             EXPECT_EQ(splitNotices, stepwiseNotices);
+        }
+    }
+}
+
+// A picture read in bands of its own layout (as a BMP is read for the text
+// alone) ends with the rows and palette the whole bitmap's reduction gives it:
+// bands of one row, of three, of every row; rows stored top-down and bottom-up.
+TEST_P(TwoColorReductionTest, BandsEndAsTheWholeBitmap) {
+    const Case& c = GetParam();
+    if (!c.direct) GTEST_SKIP() << "no bands: the three conversions one by one";
+    auto whole = MakeBitmap(c);
+    ReduceToTwoColors(*whole);
+    const auto source = MakeBitmap(c);
+    const std::int32_t width = source->Width();
+    const std::int32_t height = source->Height();
+    const auto bandOf = [&](std::int32_t rows) {
+        std::unique_ptr<TBitmap> band;
+        if (source->HoldsScreenIndices())
+            band = TBitmap::CreateDeviceScreenIndexed(width, rows, source->ScreenColors(), source->ScreenIndexBits());
+        else if (source->StorageKind() == TBitmap::Storage::DeviceScreen)
+            band = TBitmap::CreateDeviceScreen(width, rows);
+        else
+            band = TBitmap::CreateIndependent(width, rows, source->Layout());
+        if (source->Palette()) band->SetPalette(*source->Palette());
+        return band;
+    };
+    const auto stored = [](TBitmap& bitmap, std::int32_t y) {
+        return bitmap.HoldsScreenIndices() ? bitmap.ScreenIndexRow(y) : bitmap.ScanLine(y);
+    };
+    const std::size_t rowBytes = source->HoldsScreenIndices()
+                                     ? (static_cast<std::size_t>(width) * source->ScreenIndexBits() + 31) / 32 * 4
+                                     : source->RowBytes();
+    for (const std::int32_t rows : {1, 3, height}) {
+        for (const int step : {1, -1}) {
+            SCOPED_TRACE("bands of " + std::to_string(rows) + (step == 1 ? " rows, top-down" : " rows, bottom-up"));
+            auto band = bandOf(rows);
+            BandReduction reduction(*band, DarkBoundary(c.level));
+            auto monochrome = TBitmap::CreateDeviceMonochrome(width, height);
+            // Band row j holds picture row first + step * j.
+            for (std::int32_t done = 0; done < height; done += rows) {
+                const std::int32_t count = std::min(rows, height - done);
+                const std::int32_t first = step == 1 ? done : height - 1 - done;
+                for (std::int32_t j = 0; j < count; ++j)
+                    std::memcpy(stored(*band, j), stored(*source, first + step * j), rowBytes);
+                reduction.Reduce(*band, count, *monochrome, first, step);
+            }
+            reduction.Finish(*monochrome, DarkBoundary(c.level));
+            for (std::int32_t y = 0; y < height; ++y) {
+                const std::vector<std::uint8_t> want(whole->ScanLine(y), whole->ScanLine(y) + whole->RowBytes());
+                const std::vector<std::uint8_t> got(monochrome->ScanLine(y), monochrome->ScanLine(y) + monochrome->RowBytes());
+                ASSERT_EQ(want, got) << "row " << y;
+            }
+            // A pixel read before the reduction may have spent the palette rule;
+            // a band fresh from a file has had none.
+            if (!c.canvasFirst) EXPECT_EQ(monochrome->Palette(), whole->Palette());
+            EXPECT_EQ(monochrome->Threshold(), whole->Threshold());
         }
     }
 }
