@@ -1,6 +1,10 @@
-// Runs one command and prints its whole-process wall time and peak memory, for bench/compare:
+// Runs one command and prints its whole-process wall time, CPU time and peak memory, for bench/compare:
 //   measure [--timeout SECONDS] [--out FILE] [--err FILE] -- COMMAND [ARGS...]
-// Prints one line "SECONDS MAXRSS_KIB STATUS", STATUS being "ok", "exit N", "signal N" or "timeout".
+// Prints one line "SECONDS CPU_SECONDS MAXRSS_KIB STATUS", STATUS being "ok", "exit N", "signal N" or
+// "timeout". The CPU time is user plus system time from wait4(), which counts every process of a
+// pipeline (the shell waits for each member, and a waited-for child's time adds to its parent's):
+// the figure `perf stat -e task-clock` gives, and one that another program's load on a shared
+// machine moves far less than the wall time.
 //
 // Why not GNU time: its %e has 10 ms steps, too coarse for the cat floor of a page-cached file.
 // The peak memory is the same figure as its %M, ru_maxrss from wait4(): for a shell running a
@@ -139,6 +143,7 @@ int main(int argc, char **argv) {
         std::snprintf(verdict, sizeof verdict, "exit %d", WEXITSTATUS(status));
     else
         std::snprintf(verdict, sizeof verdict, "ok");
-    std::printf("%.6f %ld %s\n", elapsed, use.ru_maxrss, verdict);
+    const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    std::printf("%.6f %.6f %ld %s\n", elapsed, cpu(use.ru_utime) + cpu(use.ru_stime), use.ru_maxrss, verdict);
     return 0;
 }

@@ -3,10 +3,13 @@
 
     summarise.py META.tsv RESULTS.tsv [FORMATS.tsv [LAYOUTS.tsv]]
 
-RESULTS rows: megapixels, tool, run, seconds, peak KiB, output bytes.
-FORMATS rows: format (jpg, png), tool, run, seconds, peak KiB, output bytes.
-LAYOUTS rows: megapixels, layout, tool, run, seconds, peak KiB, output bytes.
+RESULTS rows: megapixels, tool, run, seconds, peak KiB, output bytes, CPU seconds.
+FORMATS rows: format (jpg, png), tool, run, seconds, peak KiB, output bytes, CPU seconds.
+LAYOUTS rows: megapixels, layout, tool, run, seconds, peak KiB, output bytes, CPU seconds.
 META rows: key, values... (see bench/compare).
+
+Times are medians of the runs: wall clock, and CPU time (user + system of the
+whole process tree), which a shared machine's other load moves far less.
 """
 import statistics
 import sys
@@ -32,6 +35,10 @@ LAYOUT_NAMES = {"1": "1-bit", "4": "4-bit", "8": "8-bit", "rle4": "RLE4", "rle8"
                 "32f": "32-bit bit fields (V5)"}
 
 
+def ratio(a, b, digits=3):
+    return ("%%.%df" % digits) % (a / b) if b else "-"
+
+
 def print_table(header, rows):
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
     print("| " + " | ".join(h.ljust(widths[i]) for i, h in enumerate(header)) + " |")
@@ -47,11 +54,12 @@ DECODE_LABELS = {"jpg": "djpeg -outfile /dev/null", "png": "png_decode (libpng o
 
 
 def print_formats(meta, formats_path):
-    times, peaks, outputs = {}, {}, {}
+    times, cpus, peaks, outputs = {}, {}, {}, {}
     with open(formats_path, encoding="utf-8") as f:
         for line in f:
-            fmt, tool, _run, secs, kib, out_bytes = line.rstrip("\n").split("\t")
+            fmt, tool, _run, secs, kib, out_bytes, cpu = line.rstrip("\n").split("\t")
             times.setdefault((fmt, tool), []).append(float(secs))
+            cpus.setdefault((fmt, tool), []).append(float(cpu))
             peaks[(fmt, tool)] = max(peaks.get((fmt, tool), 0), int(kib))
             outputs[(fmt, tool)] = int(out_bytes)
     if not times and not meta.get("formats_fail"):
@@ -61,16 +69,18 @@ def print_formats(meta, formats_path):
           % (jpg_bytes / MIB, png_bytes / MIB))
     print("median of %s runs; \"x decode\" is the time over decoding alone." % meta.get("runs", "?"))
     print()
-    header = ["format", "tool", "median s", "min s", "x decode", "peak MiB", "output KiB", "notes"]
+    header = ["format", "tool", "median s", "min s", "x decode", "CPU s", "CPU x decode", "peak MiB", "output KiB",
+              "notes"]
     rows = []
     for fmt in ["jpg", "png"]:
         medians = {t: statistics.median(times[(fmt, t)]) for t in FORMAT_TOOLS if (fmt, t) in times}
+        cpu = {t: statistics.median(cpus[(fmt, t)]) for t in FORMAT_TOOLS if (fmt, t) in cpus}
         for tool in FORMAT_TOOLS:
             key = (fmt, tool)
             label = {"tessarine": LABELS["tessarine"], "decode": DECODE_LABELS[fmt], "jp2a": "jp2a", "chafa": "chafa"}[tool]
             if key in meta.get("formats_fail", {}):
                 verdict, detail = meta["formats_fail"][key]
-                rows.append([FORMAT_LABELS[fmt], label, "-", "-", "-", "-", "-",
+                rows.append([FORMAT_LABELS[fmt], label, "-", "-", "-", "-", "-", "-", "-",
                              "failed (%s)%s" % (verdict, ": " + detail.strip() if detail.strip() else "")])
                 continue
             if tool not in medians:
@@ -86,6 +96,8 @@ def print_formats(meta, formats_path):
             rows.append([
                 FORMAT_LABELS[fmt], label, "%.4f" % median, "%.4f" % min(times[key]),
                 "%.2f" % (median / medians["decode"]) if "decode" in medians else "-",
+                "%.4f" % cpu[tool],
+                ratio(cpu[tool], cpu["decode"], 2) if "decode" in cpu else "-",
                 "%.1f" % (peaks[key] / 1024),
                 "-" if tool == "decode" else "%.0f" % (outputs[key] / 1024),
                 "; ".join(notes),
@@ -93,33 +105,45 @@ def print_formats(meta, formats_path):
     print_table(header, rows)
 
 
+# The layouts whose file is read as it is stored, 3 bytes a pixel: within 2 x cat.
+CAT_BOUND_LAYOUTS = {"24", "24core", "24td"}
+
+
 def print_layouts(meta, layouts_path):
-    times, peaks = {}, {}
+    times, cpus, peaks = {}, {}, {}
     with open(layouts_path, encoding="utf-8") as f:
         for line in f:
-            mp, layout, tool, _run, secs, kib, _out = line.rstrip("\n").split("\t")
+            mp, layout, tool, _run, secs, kib, _out, cpu = line.rstrip("\n").split("\t")
             key = (int(mp), layout, tool)
             times.setdefault(key, []).append(float(secs))
+            cpus.setdefault(key, []).append(float(cpu))
             peaks[key] = max(peaks.get(key, 0), int(kib))
     if not times and not meta["layout_fail"]:
         return
-    print("Layouts: the same picture in each pixel layout; median seconds of the runs, whole process.")
-    print("Goals: tessarine-cli <= 0.15 x the netpbm pipeline; peak memory <= 1.3 x the pixel storage")
-    print("at the file's own bit depth + 16 MiB.")
+    print("Layouts: the same picture in each pixel layout; median seconds of the runs, whole process,")
+    print("wall clock and CPU time (user + system of every process of the command).")
+    print("Goals: tessarine-cli <= 0.10 x the netpbm pipeline by CPU time and <= 0.15 x by wall clock;")
+    print("peak memory <= 16 MiB + the monochrome bitmap of the picture; 24-bit layouts within 2 x cat.")
     print()
     header = ["layout", "MP", "file MiB", "cat s", "tessarine s", "netpbm s", "x netpbm", "x cat",
-              "peak MiB", "budget MiB", "goals"]
+              "tessarine CPU s", "netpbm CPU s", "CPU x netpbm", "peak MiB", "budget MiB", "goals"]
     rows = []
     for (mp, layout), (size, w, h) in sorted(meta["layout_size"].items(),
                                              key=lambda kv: (kv[0][0], list(LAYOUT_BITS).index(kv[0][1]))):
         med = {t: statistics.median(times[(mp, layout, t)]) for t in ("cat", "tessarine", "netpbm")
                if (mp, layout, t) in times}
-        storage = ((w * LAYOUT_BITS[layout] + 31) // 32 * 4) * h
-        budget = 1.3 * storage / MIB + 16
+        cpu = {t: statistics.median(cpus[(mp, layout, t)]) for t in ("tessarine", "netpbm")
+               if (mp, layout, t) in cpus}
+        monochrome = ((w + 31) // 32 * 4) * h
+        budget = monochrome / MIB + 16
         peak = peaks.get((mp, layout, "tessarine"), 0) / 1024
         goals = []
+        if "tessarine" in cpu and "netpbm" in cpu:
+            goals.append("CPU " + ("met" if cpu["tessarine"] <= 0.10 * cpu["netpbm"] else "NOT met"))
         if "tessarine" in med and "netpbm" in med:
-            goals.append("speed " + ("met" if med["tessarine"] <= 0.15 * med["netpbm"] else "NOT met"))
+            goals.append("wall " + ("met" if med["tessarine"] <= 0.15 * med["netpbm"] else "NOT met"))
+        if "tessarine" in med and "cat" in med and layout in CAT_BOUND_LAYOUTS:
+            goals.append("2 x cat " + ("met" if med["tessarine"] <= 2 * med["cat"] else "NOT met"))
         if "tessarine" in med:
             goals.append("memory " + ("met" if peak <= budget else "NOT met"))
         for (fmp, flayout, tool), verdict in meta["layout_fail"].items():
@@ -132,6 +156,9 @@ def print_layouts(meta, layouts_path):
             "%.4f" % med["netpbm"] if "netpbm" in med else "-",
             "%.3f" % (med["tessarine"] / med["netpbm"]) if "tessarine" in med and "netpbm" in med else "-",
             "%.1f" % (med["tessarine"] / med["cat"]) if "tessarine" in med and "cat" in med else "-",
+            "%.4f" % cpu["tessarine"] if "tessarine" in cpu else "-",
+            "%.4f" % cpu["netpbm"] if "netpbm" in cpu else "-",
+            ratio(cpu["tessarine"], cpu["netpbm"]) if "tessarine" in cpu and "netpbm" in cpu else "-",
             "%.1f" % peak if "tessarine" in med else "-",
             "%.0f" % budget,
             "; ".join(goals),
@@ -165,12 +192,13 @@ def main(meta_path, results_path, formats_path=None, layouts_path=None):
             else:
                 meta[key] = parts[1]
 
-    times, peaks, outputs = {}, {}, {}
+    times, cpus, peaks, outputs = {}, {}, {}, {}
     with open(results_path, encoding="utf-8") as f:
         for line in f:
-            mp, tool, _run, secs, kib, out_bytes = line.rstrip("\n").split("\t")
+            mp, tool, _run, secs, kib, out_bytes, cpu = line.rstrip("\n").split("\t")
             key = (int(mp), tool)
             times.setdefault(key, []).append(float(secs))
+            cpus.setdefault(key, []).append(float(cpu))
             peaks[key] = max(peaks.get(key, 0), int(kib))
             outputs[key] = int(out_bytes)
 
@@ -185,11 +213,13 @@ def main(meta_path, results_path, formats_path=None, layouts_path=None):
     if meta["missing"]:
         print("Not installed, left out: " + ", ".join(meta["missing"]))
     print()
-    header = ["tool", "MP", "median s", "min s", "x netpbm", "x cat", "peak MiB", "output KiB", "notes"]
+    header = ["tool", "MP", "median s", "min s", "x netpbm", "x cat", "CPU s", "CPU x netpbm", "peak MiB",
+              "output KiB", "notes"]
     rows = []
     for mp in sorted(meta["size"]):
         bmp_bytes, jpg_bytes = meta["size"][mp]
         medians = {t: statistics.median(times[(mp, t)]) for t in TOOLS if (mp, t) in times}
+        cpu = {t: statistics.median(cpus[(mp, t)]) for t in TOOLS if (mp, t) in cpus}
         for tool in TOOLS:
             key = (mp, tool)
             if key in meta["fail"]:
@@ -198,7 +228,7 @@ def main(meta_path, results_path, formats_path=None, layouts_path=None):
                     text = "skipped: a run took over %s s" % meta.get("timeout", "?")
                 else:
                     text = "failed (%s)%s" % (verdict, ": " + detail.strip() if detail.strip() else "")
-                rows.append([LABELS[tool], str(mp), "-", "-", "-", "-", "-", "-", text])
+                rows.append([LABELS[tool], str(mp), "-", "-", "-", "-", "-", "-", "-", "-", text])
                 continue
             if tool not in medians:
                 continue
@@ -223,6 +253,8 @@ def main(meta_path, results_path, formats_path=None, layouts_path=None):
                 "%.4f" % min(times[key]),
                 "%.2f" % (median / medians["netpbm"]) if "netpbm" in medians else "-",
                 "%.1f" % (median / medians["cat"]) if "cat" in medians else "-",
+                "%.4f" % cpu[tool],
+                ratio(cpu[tool], cpu["netpbm"], 2) if "netpbm" in cpu else "-",
                 "%.1f" % (peaks[key] / 1024),
                 "-" if tool == "cat" else "%.0f" % (outputs[key] / 1024),
                 "; ".join(notes),
