@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace tessarine {
 
 namespace {
@@ -286,6 +290,59 @@ private:
     const bool topDown_;
 };
 
+#if defined(__x86_64__) || defined(__i386__)
+// Encoded RLE8 runs of 1 to 4 pixels, four codes (8 bytes) at a time: the four
+// counts less one, two bits each, pick a byte shuffle that spreads the four
+// indices over the pixels they cover, stored as 16 bytes. A noisy picture
+// coded without absolute runs (as ImageMagick writes one) is mostly such codes.
+struct FourRunShuffles {
+    std::uint8_t pick[256][16] = {};
+    std::uint8_t pixels[256] = {};
+    constexpr FourRunShuffles() {
+        for (unsigned key = 0; key < 256; ++key) {
+            unsigned at = 0;
+            for (unsigned code = 0; code < 4; ++code)
+                for (unsigned k = 0; k <= ((key >> (2 * code)) & 3); ++k) pick[key][at++] = static_cast<std::uint8_t>(2 * code + 1);
+            pixels[key] = static_cast<std::uint8_t>(at);
+            for (; at < 16; ++at) pick[key][at] = 0x80;   // 0 past the runs
+        }
+    }
+};
+inline constexpr FourRunShuffles kFourRunShuffles;
+
+// Takes such codes from `p` while four in a row qualify and their 16-byte store
+// ends by `storeEnd` (x never passes it either); returns where it stopped. The
+// bytes a store puts past the runs are the next store's to overwrite, or the caller's.
+[[gnu::target("ssse3")]] const std::uint8_t* fourRunsAtATime(const std::uint8_t* p, const std::uint8_t* last,
+                                                              std::uint8_t* row, std::int64_t& x,
+                                                              std::int64_t storeEnd) {
+    constexpr std::uint64_t kOnes = 0x0001000100010001ull;
+    std::int64_t at = x;
+    while (p + 8 <= last && at + 16 <= storeEnd) {
+        std::uint64_t codes;
+        std::memcpy(&codes, p, 8);
+        // Counts less one; a count of 0 borrows and fails the test like one of 5 or more.
+        const std::uint64_t less = codes - kOnes;
+        if ((less & 0x00FC00FC00FC00FCull) != 0) break;
+        // Lane i's two bits to bits 2i of the key: lane i times 2^(14 (3 - i)) lands at bit 42 + 2i.
+        const unsigned key = static_cast<unsigned>((((less & 0x0003000300030003ull) * 0x0000040010004001ull) >> 42) & 0xFF);
+        __m128i pick;
+        std::memcpy(&pick, kFourRunShuffles.pick[key], 16);
+        const __m128i spread = _mm_shuffle_epi8(_mm_cvtsi64_si128(static_cast<long long>(codes)), pick);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + at), spread);
+        at += kFourRunShuffles.pixels[key];
+        p += 8;
+    }
+    x = at;
+    return p;
+}
+
+bool hasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
 // Decodes RLE8 and RLE4 into screen-format storage held as colour-table indices
 // (TBitmap::CreateDeviceScreenIndexed: the screen format's pixels at a quarter
 // of its memory, an eighth for RLE4, whose indices stay two a byte as the file
@@ -407,6 +464,13 @@ private:
         std::uint8_t* const row = line();
         const std::uint8_t* const start = p;
         while (p <= last && end - p >= 2 + kStore) {
+#if defined(__x86_64__) || defined(__i386__)
+            if (ssse3_ && p[0] - 1u < 4u && p[2] - 1u < 4u) {
+                const std::uint8_t* const before = p;
+                p = fourRunsAtATime(p, last, row, x, std::min<std::int64_t>(width_, rowBytes8_));
+                if (p != before) continue;
+            }
+#endif
             const std::uint64_t codes0 = load8(p);
             const std::uint64_t codes1 = load8(p + 8);
             const std::uint64_t counts0 = codes0 & kLowBytes;
@@ -593,6 +657,9 @@ private:
     const std::int32_t width_;
     const std::int32_t height_;
     const bool fourBit_;
+#if defined(__x86_64__) || defined(__i386__)
+    const bool ssse3_ = hasSsse3();
+#endif
     const std::int64_t rowBytes4_ = (std::int64_t{width_} * 4 + 31) / 32 * 4;   // of a 4-bit index row
     const std::int64_t rowBytes8_ = (std::int64_t{width_} * 8 + 31) / 32 * 4;   // of an 8-bit one
     std::int64_t x_ = 0;   // 64-bit: runs and deltas may carry it far past the edge

@@ -156,8 +156,11 @@ template <class LightOf>
 [[gnu::always_inline]] inline void packLookedUp(std::uint8_t* out, std::int32_t width, LightOf&& lightOf) {
     const std::int32_t whole = width / 8;
     for (std::int32_t i = 0; i < whole; ++i) {
+        // Each bit shifted to its place on its own, not through the bits before
+        // it: eight lookups that wait for nothing but their loads.
         unsigned byte = 0;
-        for (int k = 0; k < 8; ++k) byte = (byte << 1) | lightOf(i * 8 + k);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) byte |= unsigned{lightOf(i * 8 + k)} << (7 - k);
         out[i] = static_cast<std::uint8_t>(byte);
     }
     if (const std::int32_t rest = width - whole * 8; rest > 0) {

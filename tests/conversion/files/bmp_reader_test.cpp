@@ -631,6 +631,8 @@ struct RandomRleCase {
     int height;
 };
 
+void PrintTo(const RandomRleCase& c, std::ostream* os) { *os << c.name; }
+
 class BmpRleRandomStreams : public ::testing::TestWithParam<RandomRleCase> {};
 
 TEST_P(BmpRleRandomStreams, DecodeAsTheyAreWritten) {
