@@ -448,7 +448,7 @@ private:
     // Most codes of an 8-bit photograph are short runs. This takes such codes
     // one after another along the row, from `p` up to `last` (the code's data
     // all before `end`), as shortCodes4 does for 4-bit rows, with stores wider
-    // than the run: 16 bytes of an encoded run's index or of an absolute run's
+    // than the run: 32 bytes of an encoded run's index or of an absolute run's
     // data, whatever the run's length. The bytes a store puts past its run are
     // written again by the next code's store, which starts where the run ends;
     // those past the last run are set back to 0 when the loop ends, since

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -199,8 +200,7 @@ TEST_P(BmpBandsGiveTheSameText, AsTheWholeBitmap) {
 
 std::vector<SameTextCase> bmpTextCases() {
     std::vector<SameTextCase> cases;
-    static std::vector<std::string> names;   // the cases keep pointers to them
-    names.reserve(200);
+    static std::deque<std::string> names;   // the cases keep pointers to them, which a deque never moves
     const auto add = [&](std::string name, std::vector<std::string> args) {
         names.push_back(std::move(name));
         cases.push_back({names.back().c_str(), std::move(args)});

@@ -758,7 +758,7 @@ public:
 };
 
 struct BandFileCase {
-    const char* name;
+    std::string name;
     std::function<std::vector<std::uint8_t>()> bytes;
 };
 
@@ -836,10 +836,8 @@ std::vector<BandFileCase> bandFiles() {
     std::vector<BandFileCase> files;
     for (const bool topDown : {false, true}) {
         const std::string order = topDown ? "_top_down" : "_bottom_up";
-        const auto add = [&](std::string name, std::function<BmpSpec()> spec) {
-            static std::vector<std::string> names;   // the cases keep pointers to their names
-            names.push_back(name + order);
-            files.push_back({names.back().c_str(), [spec] { return BuildBmp(spec()); }});
+        const auto add = [&](const std::string& name, std::function<BmpSpec()> spec) {
+            files.push_back({name + order, [spec] { return BuildBmp(spec()); }});
         };
         const unsigned seed = topDown ? 7 : 8;
         for (const std::uint16_t bits : {1, 4, 8, 16, 24, 32})
@@ -883,13 +881,12 @@ std::vector<BandFileCase> bandFiles() {
             add("rle" + b + "_cut", [=] { return cut(randomRle(bits, topDown, seed + 2, true), 0.5); });
         }
     }
-    if (true) {   // a core header's height is unsigned: bottom-up only
-        files.push_back({"core8", [] {
-                             BmpSpec s = randomPlain(8, false, 3);
-                             s.headerSize = 12;
-                             return BuildBmp(s);
-                         }});
-    }
+    // A core header's height is unsigned: bottom-up only.
+    files.push_back({"core8", [] {
+                         BmpSpec s = randomPlain(8, false, 3);
+                         s.headerSize = 12;
+                         return BuildBmp(s);
+                     }});
     return files;
 }
 
@@ -931,7 +928,7 @@ TEST_P(BmpBands, HoldTheRowsOfTheWholeBitmap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BmpBands, ::testing::ValuesIn(bandFiles()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.name; });
 
 // What has no rows to give, and what a target without bands asks for, arrives whole.
 TEST(BmpBands, PicturesWithoutRowsAndTargetsWithoutBandsTakeTheWholeBitmap) {
