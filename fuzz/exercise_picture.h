@@ -65,7 +65,8 @@ inline void CheckReducedAsWhole(TBitmap& reduced, TBitmap& whole, DarkBoundary t
     if (reduced.StorageKind() != whole.StorageKind() || reduced.Width() != whole.Width() ||
         reduced.Height() != whole.Height() || reduced.RowBytes() != whole.RowBytes())
         std::abort();
-    for (std::int32_t y = 0; y < reduced.Height(); ++y)
+    // A bitmap 0 pixels wide has rows of no bytes, and no storage to point at.
+    for (std::int32_t y = 0; y < reduced.Height() && reduced.RowBytes() > 0; ++y)
         if (std::memcmp(reduced.ScanLine(y), whole.ScanLine(y), reduced.RowBytes()) != 0) std::abort();
     CountingSink sink;
     try {
