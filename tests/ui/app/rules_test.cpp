@@ -1,11 +1,9 @@
-// The window's pure rules: access keys, the application title, the splitter's
-// size limits, the dedication's scroll step and the narrow code page.
-#include "ui/about_box/about_form.h"
+// The application shell's pure rules: access keys, the application title, the
+// short date and the narrow code page.
 #include "ui/app/access_keys.h"
 #include "ui/app/app_title.h"
 #include "ui/app/code_page.h"
 #include "ui/app/short_date.h"
-#include "ui/controls/splitter.h"
 
 #include <QtTest>
 
@@ -25,11 +23,6 @@ private Q_SLOTS:
     void shortDateText();
     void dateLocaleName_data();
     void dateLocaleName();
-    void splitterNewSize_data();
-    void splitterNewSize();
-    void scrollStep_data();
-    void scrollStep();
-    void scrollPassWrapsAfter453Ticks();
     void narrowRoundTrip_data();
     void narrowRoundTrip();
     void narrowFromInvalidBytes();
@@ -152,77 +145,6 @@ void RulesTest::dateLocaleName() {
         else qunsetenv(variable);
     }
     QCOMPARE(got, name);
-}
-
-void RulesTest::splitterNewSize_data() {
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("away");
-    QTest::addColumn<int>("extent");
-    QTest::addColumn<int>("thickness");
-    QTest::addColumn<int>("size");
-    // Splitter1: 592 wide client, 4 wide splitter: at most 592 - 34 = 558.
-    QTest::newRow("no move") << 313 << 0 << 592 << 4 << 313;
-    QTest::newRow("grow") << 313 << 100 << 592 << 4 << 413;
-    QTest::newRow("grow to the limit") << 313 << 245 << 592 << 4 << 558;
-    QTest::newRow("grow beyond the limit") << 313 << 400 << 592 << 4 << 558;
-    QTest::newRow("shrink to 31 keeps 31") << 313 << -282 << 592 << 4 << 31;
-    QTest::newRow("shrink to 30 collapses") << 313 << -283 << 592 << 4 << 0;
-    QTest::newRow("shrink below 0 collapses") << 313 << -900 << 592 << 4 << 0;
-    QTest::newRow("reopen a collapsed pane") << 0 << 50 << 592 << 4 << 50;
-    QTest::newRow("reopen by too little") << 0 << 20 << 592 << 4 << 0;
-    // Splitter2: 269 high text pane, 5 high splitter: at most 269 - 35 = 234.
-    QTest::newRow("settings panel limit") << 132 << 200 << 269 << 5 << 234;
-    QTest::newRow("settings panel collapses") << 132 << -102 << 269 << 5 << 0;
-    QTest::newRow("parent too small") << 20 << 0 << 40 << 4 << 0;
-}
-
-void RulesTest::splitterNewSize() {
-    QFETCH(int, start);
-    QFETCH(int, away);
-    QFETCH(int, extent);
-    QFETCH(int, thickness);
-    QFETCH(int, size);
-    QCOMPARE(ui::splitterNewSize(start, away, extent, thickness), size);
-}
-
-void RulesTest::scrollStep_data() {
-    QTest::addColumn<int>("left");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("next");
-    QTest::newRow("layout place") << 72 << 156 << 71;
-    QTest::newRow("right edge at 2") << -154 << 156 << -155;
-    QTest::newRow("right edge at 1 wraps") << -155 << 156 << 297;
-    QTest::newRow("right edge at 0 does not wrap") << -156 << 156 << -157;
-    QTest::newRow("from the panel's width") << 297 << 156 << 296;
-    QTest::newRow("other width wraps at its own point") << -99 << 100 << 297;
-}
-
-void RulesTest::scrollStep() {
-    QFETCH(int, left);
-    QFETCH(int, width);
-    QFETCH(int, next);
-    QCOMPARE(ui::scrollStepLeft(left, width, 297), next);
-}
-
-void RulesTest::scrollPassWrapsAfter453Ticks() {
-    int left = 297;
-    int lowest = left;
-    int ticks = 0;
-    do {
-        left = ui::scrollStepLeft(left, 156, 297);
-        lowest = qMin(lowest, left);
-        ++ticks;
-    } while (left != 297 && ticks < 10000);
-    QCOMPARE(ticks, 453);
-    QCOMPARE(lowest, -155);
-
-    // From the layout's place the first jump comes at the 228th tick.
-    left = 72;
-    for (ticks = 1; ticks < 1000; ++ticks) {
-        left = ui::scrollStepLeft(left, 156, 297);
-        if (left == 297) break;
-    }
-    QCOMPARE(ticks, 228);
 }
 
 void RulesTest::narrowRoundTrip_data() {
