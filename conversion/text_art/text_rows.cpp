@@ -54,7 +54,23 @@ void TextRows::PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept {
     counter_->Begin(counts_.data());
 }
 
+void TextRows::BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) {
+    bands_ = std::make_unique<TwoColorRows>(threshold_);
+    bands_->BeginBands(width, height, layout);
+}
+
+void TextRows::PutBand(const TBitmap& band, std::int32_t count, std::int32_t first, int step) {
+    bands_->PutBand(band, count, first, step);
+}
+
 void TextRows::EndRows() {
+    if (bands_) {
+        bands_->EndRows();
+        const std::unique_ptr<TBitmap> bitmap = bands_->Take();
+        bands_.reset();
+        GenerateFromTwoColors(*bitmap, settingsFor_(bitmap->Width(), bitmap->Height()), output_);
+        return;
+    }
     if (failure_) std::rethrow_exception(failure_);
     if (lines_ && lines_->RowCount() > 0 && lines_->ColumnCount() <= 0) {
         const std::vector<std::uint64_t> none;

@@ -5,10 +5,14 @@
 // counts of the grid row it falls in, and the line written once that grid row
 // is complete; so no bitmap of the picture is kept, only one row of bits and the
 // counts. A picture that arrives whole is reduced and counted as Generate does.
+// Bands of a file's own layout (a BMP, whose rows may come bottom row first)
+// are reduced into the picture's monochrome bits as they come, and counted
+// once the last has arrived: the monochrome bitmap, not the picture.
 
 #include "grid_lines.h"
 #include "cell_counter.h"
 #include "output_text.h"
+#include "two_color_rows.h"
 #include "conversion/picture/bitmap.h"
 #include "conversion/picture/row_target.h"
 #include "conversion/picture/tcolor.h"
@@ -37,6 +41,9 @@ public:
     void PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept override;
     void EndRows() override;
     bool TopDownOnly() const noexcept override { return true; }
+    bool TakesBands() const noexcept override { return true; }
+    void BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) override;
+    void PutBand(const TBitmap& band, std::int32_t count, std::int32_t first, int step) override;
 
 private:
     SettingsFor settingsFor_;
@@ -50,6 +57,7 @@ private:
     std::int64_t gridRow_ = 0;               // the grid row the next pixel row falls in
     std::int64_t gridRowEnd_ = 0;            // its last pixel row + 1
     bool counting_ = false;
+    std::unique_ptr<TwoColorRows> bands_;    // while bands arrive
 };
 
 }  // namespace tessarine

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <random>
@@ -118,6 +120,31 @@ TEST_P(TextRowsAgainstGenerate, GiveTheSameLinesAndFailures) {
     }
     EXPECT_EQ(wholeFailure, expectedFailure);
     if (expectedFailure.empty()) EXPECT_EQ(whole.lines, expected.lines);
+
+    // The same picture in bands of three rows of its own layout, bottom row first (as a BMP comes).
+    Lines banded;
+    std::string bandedFailure;
+    TextRows bandRows([&](std::int32_t, std::int32_t) { return c.settings; }, DarkBoundary(c.threshold), banded);
+    ASSERT_TRUE(bandRows.TakesBands());
+    if (c.width > 0 && c.height > 0) {
+        const auto source = BitmapOf(bgr, c.width, c.height);
+        const auto band = TBitmap::CreateIndependent(c.width, 3, source->Layout());
+        try {
+            bandRows.BeginBands(c.width, c.height, *band);
+            for (std::int32_t done = 0; done < c.height; done += 3) {
+                const std::int32_t count = std::min(3, c.height - done);
+                const std::int32_t first = c.height - 1 - done;
+                for (std::int32_t j = 0; j < count; ++j)
+                    std::memcpy(band->ScanLine(j), source->ScanLine(first - j), source->RowBytes());
+                bandRows.PutBand(*band, count, first, -1);
+            }
+            bandRows.EndRows();
+        } catch (const Error& e) {
+            bandedFailure = e.message();
+        }
+        EXPECT_EQ(bandedFailure, expectedFailure);
+        if (expectedFailure.empty()) EXPECT_EQ(banded.lines, expected.lines);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
