@@ -34,7 +34,9 @@ struct StyleCase {
     std::string background = " ";
 };
 
-class DrawingOptions : public ::testing::TestWithParam<StyleCase> {
+// The options are read in a UTF-8 locale, where every glyph set can be written.
+template <typename Case>
+class InUtf8Locale : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
         previous_ = std::setlocale(LC_CTYPE, nullptr);
@@ -43,6 +45,8 @@ protected:
     void TearDown() override { std::setlocale(LC_CTYPE, previous_.c_str()); }
     std::string previous_;
 };
+
+class DrawingOptions : public InUtf8Locale<StyleCase> {};
 
 TEST_P(DrawingOptions, AreParsed) {
     const StyleCase& c = GetParam();
@@ -83,15 +87,7 @@ struct RefusalCase {
     std::string problem;
 };
 
-class DrawingRefusals : public ::testing::TestWithParam<RefusalCase> {
-protected:
-    void SetUp() override {
-        previous_ = std::setlocale(LC_CTYPE, nullptr);
-        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
-    }
-    void TearDown() override { std::setlocale(LC_CTYPE, previous_.c_str()); }
-    std::string previous_;
-};
+class DrawingRefusals : public InUtf8Locale<RefusalCase> {};
 
 TEST_P(DrawingRefusals, AreBadUsage) {
     std::vector<std::string> args = GetParam().args;
@@ -133,7 +129,9 @@ TEST_P(GlyphCodesets, HoldTheGlyphsOrSaySo) {
     const CodesetCase& c = GetParam();
     const auto texts = cli::GlyphTextsIn(c.set, c.codeset);
     ASSERT_EQ(texts.has_value(), c.holds);
-    if (texts) EXPECT_EQ(texts->back(), c.fullBlock);
+    if (texts) {
+        EXPECT_EQ(texts->back(), c.fullBlock);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,9 +306,14 @@ TEST_F(DrawingFits, GiveExactlyTheCharactersAsked) {
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> lines = linesOf(r.out);
         ASSERT_FALSE(lines.empty());
-        if (c.lines != 0) EXPECT_EQ(lines.size(), c.lines);
-        for (const std::string& line : lines)
-            if (c.characters != 0) EXPECT_EQ(charactersOf(line), c.characters);
+        if (c.lines != 0) {
+            EXPECT_EQ(lines.size(), c.lines);
+        }
+        for (const std::string& line : lines) {
+            if (c.characters != 0) {
+                EXPECT_EQ(charactersOf(line), c.characters);
+            }
+        }
     }
 }
 

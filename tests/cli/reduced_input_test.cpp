@@ -49,6 +49,14 @@ Bytes half(Bytes bytes) {
     return bytes;
 }
 
+// The text read row by row against the same picture read whole: one outcome.
+void expectSameRun(const CliRun& reduced, const CliRun& whole) {
+    EXPECT_EQ(reduced.status, whole.status);
+    EXPECT_EQ(reduced.err, whole.err);
+    EXPECT_EQ(reduced.out, whole.out);
+    EXPECT_FALSE(reduced.out.empty() && reduced.status == 0) << "no text to compare";
+}
+
 class ReducedInput : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,12 +92,7 @@ class ReducedInputGivesTheSameText : public ReducedInput, public ::testing::With
 TEST_P(ReducedInputGivesTheSameText, AsTheWholeBitmap) {
     std::vector<std::string> wholeArgs = GetParam().args;
     wholeArgs.insert(wholeArgs.begin(), {"-d", "24"});
-    const CliRun reduced = run(GetParam().args);
-    const CliRun whole = run(wholeArgs);
-    EXPECT_EQ(reduced.status, whole.status);
-    EXPECT_EQ(reduced.err, whole.err);
-    EXPECT_EQ(reduced.out, whole.out);
-    EXPECT_FALSE(reduced.out.empty() && reduced.status == 0) << "no text to compare";
+    expectSameRun(run(GetParam().args), run(wholeArgs));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,12 +193,7 @@ protected:
 TEST_P(BmpBandsGiveTheSameText, AsTheWholeBitmap) {
     std::vector<std::string> wholeArgs = GetParam().args;
     wholeArgs.insert(wholeArgs.begin(), {"--ppm", "whole.ppm"});
-    const CliRun reduced = run(GetParam().args);
-    const CliRun whole = run(wholeArgs);
-    EXPECT_EQ(reduced.status, whole.status);
-    EXPECT_EQ(reduced.err, whole.err);
-    EXPECT_EQ(reduced.out, whole.out);
-    EXPECT_FALSE(reduced.out.empty() && reduced.status == 0) << "no text to compare";
+    expectSameRun(run(GetParam().args), run(wholeArgs));
 }
 
 std::vector<SameTextCase> bmpTextCases() {

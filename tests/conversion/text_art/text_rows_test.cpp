@@ -107,7 +107,9 @@ TEST_P(TextRowsAgainstGenerate, GiveTheSameLinesAndFailures) {
         failure = e.message();
     }
     EXPECT_EQ(failure, expectedFailure);
-    if (expectedFailure.empty()) EXPECT_EQ(streamed.lines, expected.lines);
+    if (expectedFailure.empty()) {
+        EXPECT_EQ(streamed.lines, expected.lines);
+    }
 
     // The same picture arriving whole.
     Lines whole;
@@ -119,7 +121,9 @@ TEST_P(TextRowsAgainstGenerate, GiveTheSameLinesAndFailures) {
         wholeFailure = e.message();
     }
     EXPECT_EQ(wholeFailure, expectedFailure);
-    if (expectedFailure.empty()) EXPECT_EQ(whole.lines, expected.lines);
+    if (expectedFailure.empty()) {
+        EXPECT_EQ(whole.lines, expected.lines);
+    }
 
     // The same picture in bands of three rows of its own layout, bottom row first (as a BMP comes).
     Lines banded;
@@ -143,7 +147,9 @@ TEST_P(TextRowsAgainstGenerate, GiveTheSameLinesAndFailures) {
             bandedFailure = e.message();
         }
         EXPECT_EQ(bandedFailure, expectedFailure);
-        if (expectedFailure.empty()) EXPECT_EQ(banded.lines, expected.lines);
+        if (expectedFailure.empty()) {
+            EXPECT_EQ(banded.lines, expected.lines);
+        }
     }
 }
 

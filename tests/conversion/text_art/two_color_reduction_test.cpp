@@ -260,7 +260,9 @@ TEST_P(TwoColorReductionTest, BandsEndAsTheWholeBitmap) {
             }
             // A pixel read before the reduction may have spent the palette rule;
             // a band fresh from a file has had none.
-            if (!c.canvasFirst) EXPECT_EQ(monochrome->Palette(), whole->Palette());
+            if (!c.canvasFirst) {
+                EXPECT_EQ(monochrome->Palette(), whole->Palette());
+            }
             EXPECT_EQ(monochrome->Threshold(), whole->Threshold());
         }
     }
