@@ -51,8 +51,10 @@ std::string LocaleCodeset() {
     return codeset != nullptr ? codeset : "";
 }
 
-std::optional<std::vector<std::string>> GlyphTextsIn(GlyphSet set, const std::string& codeset) {
-    std::vector<std::string> texts = Utf8Glyphs(set);
+namespace {
+
+// Every one of `texts` from UTF-8 into `codeset`, or nullopt.
+std::optional<std::vector<std::string>> textsIn(std::vector<std::string> texts, const std::string& codeset) {
     if (isUtf8(codeset) || isAscii(codeset)) return texts;
     Conversion conversion(codeset);
     if (!conversion.valid()) return std::nullopt;
@@ -62,6 +64,18 @@ std::optional<std::vector<std::string>> GlyphTextsIn(GlyphSet set, const std::st
         text = std::move(*converted);
     }
     return texts;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> GlyphTextsIn(GlyphSet set, const std::string& codeset) {
+    return textsIn(Utf8Glyphs(set), codeset);
+}
+
+std::optional<std::string> TextIn(const std::string& utf8, const std::string& codeset) {
+    std::optional<std::vector<std::string>> texts = textsIn({utf8}, codeset);
+    if (!texts) return std::nullopt;
+    return std::move(texts->front());
 }
 
 std::optional<std::vector<std::string>> SplitCharacters(std::string_view text, const std::string& codeset) {

@@ -20,6 +20,11 @@ std::string LocaleCodeset();
 // cannot hold every one of them.
 std::optional<std::vector<std::string>> GlyphTextsIn(GlyphSet set, const std::string& codeset);
 
+// `utf8` in `codeset` as the glyphs are written: unchanged in UTF-8 and the
+// C/POSIX locale's ASCII, else converted by iconv. nullopt when the codeset
+// cannot hold all of it.
+std::optional<std::string> TextIn(const std::string& utf8, const std::string& codeset);
+
 // `text` cut into its characters as the current locale reads them (as UTF-8 in
 // the C/POSIX locale, `codeset` ASCII); nullopt for bytes it cannot read.
 std::optional<std::vector<std::string>> SplitCharacters(std::string_view text, const std::string& codeset);

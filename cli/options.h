@@ -62,7 +62,6 @@ std::optional<ThresholdChoice> ParseThreshold(std::string_view text);
 // --columns and --rows: a whole number from 1 (decimal digits only).
 std::optional<std::int32_t> ParseCellCount(std::string_view text);
 
-std::string_view UsageText();
 inline constexpr std::string_view kVersionText = "tessarine-cli " TESSARINE_VERSION_SHORT "\n";
 
 }  // namespace tessarine::cli

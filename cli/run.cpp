@@ -1,5 +1,7 @@
 #include "run.h"
 
+#include "help.h"
+#include "locale_text.h"
 #include "picture_input.h"
 #include "size_fitting.h"
 
@@ -229,9 +231,11 @@ int ConvertAll(const Options& options, std::FILE* out, std::FILE* err) {
 
 int Main(const ParsedCommandLine& commandLine, std::FILE* out, std::FILE* err) {
     switch (commandLine.action) {
-    case Action::Help:
-        std::fwrite(UsageText().data(), 1, UsageText().size(), out);
+    case Action::Help: {
+        const std::string help = UsageTextIn(LocaleCodeset());
+        std::fwrite(help.data(), 1, help.size(), out);
         return kExitSuccess;
+    }
     case Action::Version:
         std::fwrite(kVersionText.data(), 1, kVersionText.size(), out);
         return kExitSuccess;
