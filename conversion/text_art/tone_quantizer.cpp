@@ -22,8 +22,9 @@ std::optional<Dither> ParseDither(std::string_view name) {
     return std::nullopt;
 }
 
-ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold)
-    : columns_(columns), levels_(levels), method_(method), offset_(127.5 - threshold) {
+ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold, int strength)
+    : columns_(columns), levels_(levels), method_(method), offset_(127.5 - threshold),
+      strength_(strength / static_cast<double>(kFullDitherStrength)) {
     for (auto& row : carried_) row.assign(static_cast<std::size_t>(columns + 2 * kMargin), 0.0);
 }
 
@@ -70,11 +71,11 @@ void ToneQuantizer::Quantize(const double* lumas, std::uint8_t* tones) noexcept 
             // Between two tones, the share of the 16 places that take the lighter
             // one follows the lightness.
             const double shift = (kBayer[row_ % 4][x % 4] + 0.5) / 16.0 - 0.5;
-            tone = toneOf(lightness + shift * 255.0 / (levels_ - 1));
+            tone = toneOf(lightness + shift * 255.0 / (levels_ - 1) * strength_);
         } else if (diffusing) {
             const double wanted = lightness + carried_[0][static_cast<std::size_t>(x + kMargin)];
             tone = toneOf(wanted);
-            diffuse(x, direction, wanted - lightnessOf(tone));
+            diffuse(x, direction, (wanted - lightnessOf(tone)) * strength_);
         } else {
             tone = toneOf(lightness);
         }

@@ -18,6 +18,12 @@
 //                     the next row; below on the row after (the other 2/8 are dropped)
 // Ordered dithering adds the 4 x 4 Bayer matrix's offset at the unit's place,
 // spread over the distance between two tones.
+//
+// The strength (a percentage) scales what dithering adds: the share of the
+// error carried on, or of the Bayer offsets' spread. Below 100 the units keep
+// more of their own tone, so edges and texture stay crisp seen close up, at
+// the cost of some of the tone scale seen from afar; at 0 every unit takes its
+// own nearest tone.
 
 #include <cstdint>
 #include <optional>
@@ -31,11 +37,14 @@ enum class Dither { None, FloydSteinberg, Atkinson, Ordered };
 // "none", "floyd-steinberg", "atkinson", "ordered".
 std::optional<Dither> ParseDither(std::string_view name);
 
+inline constexpr int kFullDitherStrength = 100;
+
 class ToneQuantizer {
 public:
     // `columns` units a row (>= 1), `levels` tones (2 to 256), `threshold` the
-    // luma level 0 to 256 (DarkBoundary's level).
-    ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold);
+    // luma level 0 to 256 (DarkBoundary's level), `strength` 0 to 100.
+    ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold,
+                  int strength = kFullDitherStrength);
 
     // The next row of units, top to bottom: `lumas` their mean lumas (0 to 255),
     // `tones` receives their tones. Never throws.
@@ -50,6 +59,7 @@ private:
     int levels_;
     Dither method_;
     double offset_;                  // added to every luma: 127.5 - threshold
+    double strength_;                // the share of the error or offset applied, 0 to 1
     std::int64_t row_ = 0;
     // Errors carried into this row and the next two, with two units of margin on
     // each side so that no kernel needs a bounds test.

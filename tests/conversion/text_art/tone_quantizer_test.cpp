@@ -15,8 +15,8 @@ namespace {
 using Rows = std::vector<std::vector<double>>;
 using Tones = std::vector<std::vector<int>>;
 
-Tones quantize(const Rows& lumas, int levels, Dither method, int threshold) {
-    ToneQuantizer quantizer(static_cast<std::int64_t>(lumas.front().size()), levels, method, threshold);
+Tones quantize(const Rows& lumas, int levels, Dither method, int threshold, int strength = kFullDitherStrength) {
+    ToneQuantizer quantizer(static_cast<std::int64_t>(lumas.front().size()), levels, method, threshold, strength);
     Tones out;
     for (const auto& row : lumas) {
         std::vector<std::uint8_t> tones(row.size(), 99);
@@ -76,13 +76,14 @@ struct DitherCase {
     int threshold;
     Rows lumas;
     Tones tones;
+    int strength = kFullDitherStrength;
 };
 
 class Dithering : public ::testing::TestWithParam<DitherCase> {};
 
 TEST_P(Dithering, GivesTheToneWorkedOutByHand) {
     const DitherCase& c = GetParam();
-    EXPECT_EQ(quantize(c.lumas, c.levels, c.method, c.threshold), c.tones);
+    EXPECT_EQ(quantize(c.lumas, c.levels, c.method, c.threshold, c.strength), c.tones);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,7 +139,28 @@ INSTANTIATE_TEST_SUITE_P(
         // Four tones with error diffusion: 127.5 -> nearest 85 or 170 (tie:
         // lighter 170, tone 1), error -42.5, -18.59 ahead: 108.91 -> 85 (tone 2),
         // error 23.91, 10.46 ahead: 137.96 -> 170 (tone 1).
-        DitherCase{"floyd_steinberg_four_tones", Dither::FloydSteinberg, 4, 128, Rows{{128, 128, 128}}, Tones{{1, 2, 1}}}),
+        DitherCase{"floyd_steinberg_four_tones", Dither::FloydSteinberg, 4, 128, Rows{{128, 128, 128}}, Tones{{1, 2, 1}}},
+        // At half strength half the error goes on: 79.5 dark (error 39.75, 17.39
+        // ahead); 96.89 dark (48.45, 21.20 ahead); 100.70 dark; the row settles at
+        // 79.5 x 32 / 25 = 101.8, dark throughout, where full strength lightens
+        // the third unit (floyd_steinberg_one_row_lighter).
+        DitherCase{"floyd_steinberg_half_strength", Dither::FloydSteinberg, 2, 128, Rows{{80, 80, 80, 80}},
+                   Tones{{1, 1, 1, 1}}, 50},
+        // Nothing carried: each unit by its own mean (127.5 is light), where full
+        // strength darkens the right of row 1 (floyd_steinberg_serpentine).
+        DitherCase{"floyd_steinberg_no_strength", Dither::FloydSteinberg, 2, 128, Rows{{96, 160, 96}, {128, 128, 96}},
+                   Tones{{1, 0, 1}, {0, 0, 1}}, 0},
+        // Eighths of half the error: row 0 99.5, 105.72, 112.33, all dark (eighths
+        // 6.22, 6.61, 7.04); row 1 right to left 113.13, 126.42, 127.30, all dark,
+        // where full strength lightens the last (atkinson_serpentine).
+        DitherCase{"atkinson_half_strength", Dither::Atkinson, 2, 128, Rows{{100, 100, 100}, {100, 100, 100}},
+                   Tones{{1, 1, 1}, {1, 1, 1}}, 50},
+        // Lightness 159.5 with half the Bayer spread: dark where
+        // 159.5 + 127.5 ((b + 0.5) / 16 - 0.5) < 127.5, b below 3.49 (0 to 3); at
+        // full strength b below 5.49 (0 to 5) would be.
+        DitherCase{"ordered_half_strength", Dither::Ordered, 2, 128,
+                   Rows{{160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}},
+                   Tones{{1, 0, 1, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}}, 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DitherNames, ParseEachAndNothingElse) {
