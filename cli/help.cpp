@@ -43,6 +43,10 @@ constexpr std::string_view kBeforeSamples =
     "      --dither M      none (the default: the majority rule), floyd-steinberg,\n"
     "                      atkinson or ordered: each dot or cell by its mean luma\n"
     "                      against the threshold, the error carried to its neighbours\n"
+    "      --dither-strength P\n"
+    "                      the share in percent (0 to 100, default 100) of the error\n"
+    "                      carried on, or of the ordered pattern's spread; lower keeps\n"
+    "                      edges and texture crisp close up, higher the shades afar\n"
     "  -h, --help          show this help\n"
     "      --version       show the version\n"
     "\n"
@@ -58,6 +62,8 @@ constexpr std::string_view kBeforeSamples =
     "  tessarine-cli --columns 100 - < picture.webp  from standard input\n"
     "  tessarine-cli --threshold auto --invert photo.bmp  level from the picture, roles swapped\n"
     "  tessarine-cli --glyphs braille --dither floyd-steinberg --columns 80 photo.jpg\n"
+    "  tessarine-cli --glyphs braille --dither floyd-steinberg --dither-strength 60 photo.jpg\n"
+    "                                               a photo that also looks right close up\n"
     "\n";
 
 // The sample picture drawn each way; the only characters outside ASCII.

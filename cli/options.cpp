@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <string>
 
 namespace tessarine::cli {
@@ -13,7 +14,7 @@ namespace {
 constexpr std::size_t kMaxRampCharacters = 256;   // a tone is one byte
 
 enum class Key { StepX, StepY, Foreground, Background, Depth, Output, Ppm, Lf, Crlf, NoText, Columns, Rows, Threshold,
-                 Invert, Glyphs, Ramp, Dither, Help, Version };
+                 Invert, Glyphs, Ramp, Dither, DitherStrength, Help, Version };
 
 struct OptionSpec {
     char shortName;             // 0: none
@@ -22,7 +23,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 19> kOptions{{
+constexpr std::array<OptionSpec, 20> kOptions{{
     {'x', "step-x", Key::StepX, true},
     {'y', "step-y", Key::StepY, true},
     {'f', "fg", Key::Foreground, true},
@@ -40,6 +41,7 @@ constexpr std::array<OptionSpec, 19> kOptions{{
     {0, "glyphs", Key::Glyphs, true},
     {0, "ramp", Key::Ramp, true},
     {0, "dither", Key::Dither, true},
+    {0, "dither-strength", Key::DitherStrength, true},
     {'h', "help", Key::Help, false},
     {0, "version", Key::Version, false},
 }};
@@ -54,6 +56,17 @@ const OptionSpec* findShort(char name) {
     for (const auto& o : kOptions)
         if (o.shortName != 0 && o.shortName == name) return &o;
     return nullptr;
+}
+
+// A number in decimal digits alone (no sign, no blank) from `low` to `high`.
+template <typename Number>
+std::optional<Number> decimalIn(std::string_view text, Number low, Number high) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    Number value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || at != end || value < low || value > high) return std::nullopt;
+    return value;
 }
 
 ParsedCommandLine badUsage(std::string problem) {
@@ -124,6 +137,13 @@ std::string apply(const OptionSpec& option, const std::string& value, Options& o
         out.style.dither = *method;
         break;
     }
+    case Key::DitherStrength: {
+        const std::optional<int> strength = ParseDitherStrength(value);
+        if (!strength) return "invalid dither strength '" + value + "' (0 to 100, in percent)";
+        out.style.ditherStrength = *strength;
+        out.ditherStrengthGiven = true;
+        break;
+    }
     case Key::Help: case Key::Version: break;
     }
     return "";
@@ -136,6 +156,8 @@ std::string checkStyle(Options& options) {
     if (glyphs && !style.ramp.empty()) return "--glyphs and --ramp cannot be used together";
     if ((glyphs || !style.ramp.empty()) && options.stringsGiven)
         return std::string(glyphs ? "--glyphs" : "--ramp") + " draws its own characters: --fg (-f) and --bg (-b) cannot be used with it";
+    if (options.ditherStrengthGiven && style.dither == Dither::None)
+        return "--dither-strength scales dithering: it needs --dither floyd-steinberg, atkinson or ordered";
     if (style.ramp.size() == 2) {
         // Two characters are the two strings, lightest (the background) first.
         options.settings.background = style.ramp[0];
@@ -152,12 +174,12 @@ std::string checkStyle(Options& options) {
 
 }  // namespace
 
+std::optional<int> ParseDitherStrength(std::string_view text) {
+    return decimalIn<int>(text, 0, kFullDitherStrength);
+}
+
 std::optional<std::int32_t> ParseCellCount(std::string_view text) {
-    std::int32_t count = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, count);
-    if (error != std::errc() || at != end || count < 1) return std::nullopt;
-    return count;
+    return decimalIn<std::int32_t>(text, 1, std::numeric_limits<std::int32_t>::max());
 }
 
 std::optional<TPixelFormat> ParseDepth(std::string_view text) {
@@ -176,12 +198,9 @@ std::optional<TPixelFormat> ParseDepth(std::string_view text) {
 std::optional<ThresholdChoice> ParseThreshold(std::string_view text) {
     if (text == "auto") return ThresholdChoice{true, DarkBoundary{}};
     // Digits only: no sign, no blanks, nothing after the number.
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    int level = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (level < DarkBoundary::kMinLevel || level > DarkBoundary::kMaxLevel) return std::nullopt;
-    return ThresholdChoice{false, DarkBoundary(level)};
+    const std::optional<int> level = decimalIn<int>(text, DarkBoundary::kMinLevel, DarkBoundary::kMaxLevel);
+    if (!level) return std::nullopt;
+    return ThresholdChoice{false, DarkBoundary(*level)};
 }
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string> arguments) {

@@ -36,6 +36,7 @@ struct Options {
     bool stepXGiven = false;                   // -x given (the settings keep only its text)
     bool stepYGiven = false;                   // -y given
     bool stringsGiven = false;                 // -f or -b given
+    bool ditherStrengthGiven = false;          // --dither-strength given
     ArtStyle style;                            // --glyphs, --ramp, --dither (glyph texts in the locale's codeset)
     std::vector<std::string> pictures;         // converted one after another
 };
@@ -58,6 +59,9 @@ std::optional<TPixelFormat> ParseDepth(std::string_view text);
 
 // "auto", or a level 0 to 256 in decimal digits.
 std::optional<ThresholdChoice> ParseThreshold(std::string_view text);
+
+// --dither-strength: a whole percentage 0 to 100 (decimal digits only).
+std::optional<int> ParseDitherStrength(std::string_view text);
 
 // --columns and --rows: a whole number from 1 (decimal digits only).
 std::optional<std::int32_t> ParseCellCount(std::string_view text);

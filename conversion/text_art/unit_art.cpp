@@ -143,7 +143,8 @@ void LumaUnitRows::start(std::int32_t width, std::int32_t height) {
     const auto columns = static_cast<std::size_t>(grid_.columns.Count());
     tones_.assign(columns, 0);
     if (columns == 0) return;
-    quantizer_ = std::make_unique<ToneQuantizer>(grid_.columns.Count(), style_.Tones(), style_.dither, threshold_.Level());
+    quantizer_ = std::make_unique<ToneQuantizer>(grid_.columns.Count(), style_.Tones(), style_.dither, threshold_.Level(),
+                                                 style_.ditherStrength);
     sums_.assign(columns, 0);
     means_.assign(columns, 0.0);
     columnWidths_.resize(columns);

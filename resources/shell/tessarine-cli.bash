@@ -31,7 +31,7 @@ _tessarine_cli()
             _filedir
             return
             ;;
-        -x | --step-x | -y | --step-y | -f | --fg | -b | --bg | --columns | --rows | --ramp | -h | --help | --version)
+        -x | --step-x | -y | --step-y | -f | --fg | -b | --bg | --columns | --rows | --ramp | --dither-strength | -h | --help | --version)
             return
             ;;
     esac
@@ -42,7 +42,7 @@ _tessarine_cli()
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
             -x | --step-x | -y | --step-y | -f | --fg | -b | --bg | -d | --depth | -o | --output | --ppm | \
-                --columns | --rows | --threshold | --glyphs | --ramp | --dither)
+                --columns | --rows | --threshold | --glyphs | --ramp | --dither | --dither-strength)
                 ((i++))
                 ;;
             --)
@@ -54,7 +54,7 @@ _tessarine_cli()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-x --step-x -y --step-y -f --fg -b --bg -d --depth
-            --columns --rows --threshold --invert --glyphs --ramp --dither
+            --columns --rows --threshold --invert --glyphs --ramp --dither --dither-strength
             -o --output --ppm --lf --crlf --no-text
             -h --help --version -' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace

@@ -32,6 +32,7 @@ struct StyleCase {
     Dither dither;
     std::string foreground = "*";
     std::string background = " ";
+    int strength = kFullDitherStrength;
 };
 
 // The options are read in a UTF-8 locale, where every glyph set can be written.
@@ -58,6 +59,7 @@ TEST_P(DrawingOptions, AreParsed) {
     EXPECT_EQ(style.glyphs, c.glyphs);
     EXPECT_EQ(style.ramp, c.ramp);
     EXPECT_EQ(style.dither, c.dither);
+    EXPECT_EQ(style.ditherStrength, c.strength);
     EXPECT_EQ(parsed.options.settings.foreground, c.foreground);
     EXPECT_EQ(parsed.options.settings.background, c.background);
     EXPECT_EQ(style.glyphTexts.size(), c.glyphs == GlyphSet::Strings ? 0u : std::size_t{1} << DotsOf(c.glyphs).Dots());
@@ -78,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {" ", "\u2591", "\u2592", "\u2593", "\u2588"}, Dither::None},
         // Two characters are the two strings, lightest first.
         StyleCase{"ramp_of_two", {"--ramp", ".#"}, GlyphSet::Strings, {}, Dither::None, "#", "."},
-        StyleCase{"ramp_of_two_dithered", {"--ramp", " @", "--dither", "atkinson"}, GlyphSet::Strings, {}, Dither::Atkinson, "@", " "}),
+        StyleCase{"ramp_of_two_dithered", {"--ramp", " @", "--dither", "atkinson"}, GlyphSet::Strings, {}, Dither::Atkinson, "@", " "},
+        StyleCase{"braille_damped", {"--glyphs", "braille", "--dither", "floyd-steinberg", "--dither-strength", "60"},
+                  GlyphSet::Braille, {}, Dither::FloydSteinberg, "*", " ", 60},
+        // The strength may come before the method; 0 carries nothing on.
+        StyleCase{"strength_first", {"--dither-strength=0", "--dither", "ordered"}, GlyphSet::Strings, {}, Dither::Ordered,
+                  "*", " ", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
@@ -102,6 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"unknown_glyphs", {"--glyphs", "dots"}, "invalid glyph set 'dots' (braille, sextants, quadrants, halves or strings)"},
         RefusalCase{"unknown_dither", {"--dither", "fs"}, "invalid dither method 'fs' (none, floyd-steinberg, atkinson or ordered)"},
+        RefusalCase{"strength_over_100", {"--dither", "atkinson", "--dither-strength", "101"},
+                    "invalid dither strength '101' (0 to 100, in percent)"},
+        RefusalCase{"strength_signed", {"--dither", "atkinson", "--dither-strength", "-0"},
+                    "invalid dither strength '-0' (0 to 100, in percent)"},
+        RefusalCase{"strength_fraction", {"--dither", "atkinson", "--dither-strength", "0.5"},
+                    "invalid dither strength '0.5' (0 to 100, in percent)"},
+        RefusalCase{"strength_without_dithering", {"--glyphs", "braille", "--dither-strength", "50"},
+                    "--dither-strength scales dithering: it needs --dither floyd-steinberg, atkinson or ordered"},
+        RefusalCase{"strength_with_dither_none", {"--dither", "none", "--dither-strength", "100"},
+                    "--dither-strength scales dithering: it needs --dither floyd-steinberg, atkinson or ordered"},
         RefusalCase{"ramp_of_one", {"--ramp", "#"}, "invalid ramp '#' (2 to 256 characters, lightest first)"},
         RefusalCase{"empty_ramp", {"--ramp", ""}, "invalid ramp '' (2 to 256 characters, lightest first)"},
         RefusalCase{"ramp_not_text", {"--ramp", "a\xFF"}, "invalid ramp 'a\xFF': not text in the locale's character set"},
@@ -258,7 +275,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SameTextCase{"strings_atkinson", {"--dither", "atkinson", "-x", "2", "-y", "3"}},
                       SameTextCase{"ramp", {"--ramp", " .:-=+*#%@", "-x", "2"}},
                       SameTextCase{"ramp_ordered_rows", {"--ramp", " .:-=+*#%@", "--dither", "ordered", "--rows", "7"}},
-                      SameTextCase{"ramp_of_two", {"--ramp", ".#", "-x", "1", "-y", "1"}}),
+                      SameTextCase{"ramp_of_two", {"--ramp", ".#", "-x", "1", "-y", "1"}},
+                      SameTextCase{"sextants_damped_columns",
+                                   {"--glyphs", "sextants", "--dither", "floyd-steinberg", "--dither-strength", "30", "--columns", "9"}},
+                      SameTextCase{"braille_ordered_half", {"--glyphs", "braille", "--dither", "ordered", "--dither-strength", "50", "-x", "1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --columns counts characters and gives exactly that many on every line (the
@@ -314,6 +334,19 @@ TEST_F(DrawingFits, GiveExactlyTheCharactersAsked) {
                 EXPECT_EQ(charactersOf(line), c.characters);
             }
         }
+    }
+}
+
+// --dither-strength reaches the dithering: a row of four units of luma 80
+// (worked out in the quantizer's tables) keeps one light unit at full strength
+// and none at half; at 0 each unit takes its own tone.
+TEST_F(DrawingProgram, DitherStrengthScalesTheErrorCarriedOn) {
+    WriteFileBytes(dir.file("grey.png"), EncodePng(MakePicture(4, 1, [](int, int) { return Rgba{80, 80, 80, 255}; })));
+    for (const auto& [strength, text] : std::vector<std::pair<std::string, std::string>>{
+             {"100", "** *\n"}, {"50", "****\n"}, {"0", "****\n"}}) {
+        const CliRun r = run({"--lf", "-x", "1", "-y", "1", "--dither", "floyd-steinberg", "--dither-strength", strength, "grey.png"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, text) << strength;
     }
 }
 

@@ -55,7 +55,7 @@ done <<'TABLE'
 --crlf |--cr
 --invert |--inv
 --lf |--l
-- --bg --columns --crlf --depth --dither --fg --glyphs --help --invert --lf --no-text --output --ppm --ramp --rows --step-x --step-y --threshold --version -b -d -f -h -o -x -y |-
+- --bg --columns --crlf --depth --dither --dither-strength --fg --glyphs --help --invert --lf --no-text --output --ppm --ramp --rows --step-x --step-y --threshold --version -b -d -f -h -o -x -y |-
 1 15 16 24 32 4 8 device |--depth ''
 1 15 16 |-d 1
 device |--depth = d
@@ -66,6 +66,8 @@ braille |--glyphs b
 atkinson floyd-steinberg none ordered |--dither ''
 floyd-steinberg |--dither = f
 |--ramp ''
+|--dither-strength ''
+-x.png a.png b.JPG c.bmp d.webp e.gif f.jpeg g.ico h.emf i.wmf sub |--dither ordered --dither-strength 50 ''
 -x.png a.png b.JPG c.bmp d.webp e.gif f.jpeg g.ico h.emf i.wmf sub |--glyphs halves --dither ordered ''
 |-x ''
 |--fg ''
@@ -77,6 +79,6 @@ floyd-steinberg |--dither = f
 notes.txt |--ppm n
 -x.png |-- -
 -x.png |--lf -- -
---depth --dither |-f -- --d
+--depth --dither --dither-strength |-f -- --d
 TABLE
 exit $failed
