@@ -2,7 +2,6 @@
 
 #include "row_bands.h"
 #include "row_decoder.h"
-#include "conversion/text_art/two_color_reduction.h"
 
 #include <cstring>
 #include <type_traits>
@@ -123,9 +122,13 @@ void matchStoredRows(const TBitmap& source, const PixelBlock& target, int target
     }
 }
 
+int bandsFor(const TBitmap& source, int bands) {
+    return bands != kBandsBySize ? bands : RowBandCount(std::int64_t{source.Width()} * source.Height());
+}
+
 template <class Match>
 void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBits, Match& match,
-                   const std::array<std::uint8_t, 256>* indexMap) {
+                   const std::array<std::uint8_t, 256>* indexMap, int requestedBands) {
     const RowDecoder decoder(source);
     const std::int32_t width = source.Width();
     const std::int32_t height = source.Height();
@@ -170,7 +173,7 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
     case SourceKind::Fields32: {
         // A match per pixel: rows split between threads for large pictures, each
         // band with its own copy of the matcher (which settles its cells as it goes).
-        const int bands = ReductionThreads(std::int64_t{width} * height);
+        const int bands = bandsFor(source, requestedBands);
         std::vector<Match> matchers(static_cast<std::size_t>(bands), match);
         const PixelLayout layout = PixelLayoutOf(source);
         constexpr bool byRows = std::is_same_v<Match, TableMatcher>;
@@ -254,20 +257,20 @@ void copyDirectRows(const TBitmap& source, const RowDecoder& decoder, const Pixe
 }  // namespace
 
 void CopyToIndices(const TBitmap& source, const PixelBlock& target, int targetBits, SideMatcher& match,
-                   const std::array<std::uint8_t, 256>* indexMap) {
-    copyToIndices(source, target, targetBits, match, indexMap);
+                   const std::array<std::uint8_t, 256>* indexMap, int bands) {
+    copyToIndices(source, target, targetBits, match, indexMap, bands);
 }
 
-void CopyToIndices(const TBitmap& source, const PixelBlock& target, int targetBits, TableMatcher& match) {
-    copyToIndices(source, target, targetBits, match, nullptr);
+void CopyToIndices(const TBitmap& source, const PixelBlock& target, int targetBits, TableMatcher& match, int bands) {
+    copyToIndices(source, target, targetBits, match, nullptr, bands);
 }
 
 // Rows are split between threads for large pictures: each band reads the
 // source and writes its own rows of the target only.
-void CopyDirect(const TBitmap& source, const PixelBlock& target, DirectTarget layout) {
+void CopyDirect(const TBitmap& source, const PixelBlock& target, DirectTarget layout, int requestedBands) {
     const RowDecoder decoder(source);
     const std::int32_t width = source.Width();
-    const int bands = ReductionThreads(std::int64_t{width} * source.Height());
+    const int bands = bandsFor(source, requestedBands);
     const bool stored = decoder.kind() == SourceKind::Rgb24 || decoder.kind() == SourceKind::Bgrx32;
     // Made before any thread starts: only this may fail.
     std::vector<std::vector<TColor>> colors(static_cast<std::size_t>(bands),

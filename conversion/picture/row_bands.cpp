@@ -7,6 +7,13 @@
 
 namespace tessarine {
 
+int RowBandCount(std::int64_t pixels) noexcept {
+    constexpr std::int64_t kThreadedFrom = std::int64_t{1} << 20;
+    if (pixels < kThreadedFrom) return 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores >= 2 ? 2 : 1;
+}
+
 void ForEachRowBand(std::int32_t height, int bands,
                     const std::function<void(std::int32_t, std::int32_t, int)>& work) {
     bands = std::max(1, std::min(bands, height));

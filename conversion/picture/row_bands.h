@@ -6,6 +6,11 @@
 
 namespace tessarine {
 
+// How many bands a whole-picture pass over `pixels` pixels splits into: a
+// second thread pays from about a megapixel on; below that, starting it costs
+// more than it saves.
+int RowBandCount(std::int64_t pixels) noexcept;
+
 // Runs `work(first, last, band)` for rows [first, last) of each of `bands`
 // bands of [0, height), band 0 on the calling thread and each other on a
 // thread of its own; returns when all are done. A band whose thread cannot be

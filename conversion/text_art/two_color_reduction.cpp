@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -338,7 +337,7 @@ void ReduceToTwoColors(TBitmap& bitmap) {
         bitmap.SetPixelFormat(pfDevice);
         return;
     }
-    detail::ReduceDirectly(bitmap, detail::ReductionThreads(std::int64_t{bitmap.Width()} * bitmap.Height()));
+    detail::ReduceDirectly(bitmap, RowBandCount(std::int64_t{bitmap.Width()} * bitmap.Height()));
 }
 
 void ReduceBgrRows(const std::uint8_t* rows, std::size_t stride, std::int32_t count, TBitmap& target,
@@ -400,15 +399,6 @@ void BandReduction::Finish(TBitmap& target, DarkBoundary threshold) const {
 }
 
 namespace detail {
-
-// A second thread pays from about a megapixel on; below that, starting it
-// costs more than it saves.
-int ReductionThreads(std::int64_t pixels) noexcept {
-    constexpr std::int64_t kThreadedFrom = std::int64_t{1} << 20;
-    if (pixels < kThreadedFrom) return 1;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores >= 2 ? 2 : 1;
-}
 
 void ReduceDirectly(TBitmap& bitmap, int threads) {
     assert(ReducesDirectly(bitmap));

@@ -84,9 +84,6 @@ namespace detail {
 // threads; tests use it to compare both ways.
 void ReduceDirectly(TBitmap& bitmap, int threads);
 
-// The number of threads the direct path uses for a picture of this size.
-int ReductionThreads(std::int64_t pixels) noexcept;
-
 }  // namespace detail
 
 }  // namespace tessarine

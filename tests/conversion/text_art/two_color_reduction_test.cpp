@@ -572,13 +572,6 @@ TEST(BoundaryLevelTest, ColorsAroundTheLevelAreOnBothSidesOfIt) {
     EXPECT_GT(above, 0);
 }
 
-TEST(ReductionThreadsTest, OneThreadForSmallPicturesAtMostTwoForLargeOnes) {
-    EXPECT_EQ(detail::ReductionThreads(0), 1);
-    EXPECT_EQ(detail::ReductionThreads(1000 * 1000), 1);
-    EXPECT_GE(detail::ReductionThreads(std::int64_t{5000} * 5000), 1);
-    EXPECT_LE(detail::ReductionThreads(std::int64_t{5000} * 5000), 2);
-}
-
 // A bitmap without pixels (0 x 5, 5 x 0) comes out of the reduction as the
 // three conversions leave it: monochrome, its size kept, the same palette and
 // notices, whichever path it takes.
