@@ -3,7 +3,7 @@
 // blue, green, red per pixel, rows top-down, each row padded to whole 32-bit words).
 
 #include "conversion/picture/bitmap.h"
-#include "conversion/files/bmp_reader.h"
+#include "conversion/files/read_limits.h"
 
 #include <cstdint>
 #include <memory>

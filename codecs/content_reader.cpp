@@ -5,6 +5,7 @@
 #include "png_decoder.h"
 #include "webp_decoder.h"
 #include "conversion/errors.h"
+#include "conversion/files/bmp_reader.h"
 #include "conversion/messages.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // standard input.
 
 #include "conversion/picture/bitmap.h"
-#include "conversion/files/bmp_reader.h"
+#include "conversion/files/read_limits.h"
 #include "conversion/files/byte_reader.h"
 #include "conversion/picture/row_target.h"
 

@@ -3,7 +3,7 @@
 // and uncovered pixels white.
 
 #include "conversion/picture/bitmap.h"
-#include "conversion/files/bmp_reader.h"
+#include "conversion/files/read_limits.h"
 #include "conversion/files/byte_reader.h"
 #include "conversion/picture/row_target.h"
 

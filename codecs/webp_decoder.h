@@ -2,7 +2,7 @@
 // WebP files through libwebp: lossy and lossless, transparency composited over white.
 
 #include "conversion/picture/bitmap.h"
-#include "conversion/files/bmp_reader.h"
+#include "conversion/files/read_limits.h"
 #include "conversion/files/byte_reader.h"
 #include "conversion/picture/row_target.h"
 

@@ -10,6 +10,7 @@
 #include "conversion/text_art/generator.h"
 #include "conversion/text_art/output_text.h"
 #include "conversion/picture/picture.h"
+#include "conversion/files/bmp_reader.h"
 #include "conversion/files/picture_files.h"
 #include "conversion/text_art/two_color_reduction.h"
 #include "conversion/text_art/two_color_rows.h"

@@ -4,26 +4,11 @@
 #include "conversion/picture/bitmap.h"
 #include "conversion/picture/row_target.h"
 #include "byte_reader.h"
+#include "read_limits.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
 
 namespace tessarine {
-
-// How large a bitmap a reader may make. The defaults are the bitmap's own limits;
-// the fuzz target lowers them so that each input runs in milliseconds.
-struct ReadLimits {
-    std::int64_t maxPixels = TBitmap::kMaxPixels;
-    std::int64_t maxStorageBytes = TBitmap::kMaxStorageBytes;
-    // The pixels a decoder that passes over the picture again and again may visit
-    // in all: a progressive JPEG's scans times its area. 2^32 is a few seconds of
-    // work, and more than any real picture's scans need.
-    std::uint64_t maxScanPixels = std::uint64_t{1} << 32;
-    // The bytes of file rows a band holds for a row target that takes bands
-    // (one row at least): small enough to stay in the processor's cache.
-    std::size_t bandBytes = 256 * 1024;
-};
 
 // Reads the file strictly in sequence from the reader's current position (its
 // start). Throws Error with "Stream read error" or "Bitmap image is not valid".
