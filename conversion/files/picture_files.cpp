@@ -1,10 +1,10 @@
 #include "picture_files.h"
 
+#include "bmp_reader.h"
 #include "conversion/errors.h"
 #include "icon_reader.h"
 #include "conversion/messages.h"
 #include "metafile_reader.h"
-#include "conversion/picture/picture.h"
 
 #include <algorithm>
 #include <array>
@@ -82,9 +82,9 @@ std::unique_ptr<TGraphic> ReadPictureFile(const std::string& fileName) {
     return ReadPicture(kind, reader);
 }
 
-void TPicture::LoadFromFile(const std::string& fileName) {
+void LoadFromFile(TPicture& picture, const std::string& fileName) {
     // Only a complete graphic replaces the old one; a failure leaves it as it was.
-    Assign(ReadPictureFile(fileName));
+    picture.Assign(ReadPictureFile(fileName));
 }
 
 }  // namespace tessarine

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 namespace tessarine {
 
@@ -22,11 +21,8 @@ public:
     TBitmap& Bitmap();
     const TGraphic* Graphic() const noexcept { return graphic_.get(); }
 
-    // Loads by the file name's extension; on failure throws Error and keeps
-    // the previous graphic without a notice. On success: one notice.
-    void LoadFromFile(const std::string& fileName);
-
     // Puts `graphic` in place of the current one and sends one change notice.
+    // (Loading from a file is the file readers' LoadFromFile.)
     void Assign(std::unique_ptr<TGraphic> graphic);
 
     void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }

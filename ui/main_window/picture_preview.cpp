@@ -1,5 +1,6 @@
 #include "picture_preview.h"
 
+#include "conversion/files/picture_files.h"
 #include "conversion/picture/bitmap.h"
 #include "ui/controls/picture_view.h"
 
@@ -162,7 +163,7 @@ void PicturePreview::showFile(const QString& fileName) {
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
     ++filesRead_;
     try {
-        picture_.LoadFromFile(QFile::encodeName(fileName).toStdString());
+        tessarine::LoadFromFile(picture_, QFile::encodeName(fileName).toStdString());
         showLoadedGraphic(fileName);
     } catch (...) {
         // The preview reports nothing: a file that does not load shows no picture.
