@@ -700,7 +700,7 @@ INSTANTIATE_TEST_SUITE_P(
                         }}),
     [](const auto& info) { return info.param.name; });
 
-TEST(TwoColorReduction, OfAnEmptyBitmapLeavesItEmptyReadingDevice) {
+TEST(EmptyTwoColorReduction, LeavesTheBitmapEmptyReadingDevice) {
     TBitmap bitmap;
     reduce(bitmap);
     EXPECT_TRUE(bitmap.Empty());
