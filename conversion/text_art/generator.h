@@ -32,7 +32,7 @@ struct GenerateSettings {
 // Throws Error at the first failure; lines of grid rows finished before it stay appended.
 void Generate(TPicture& picture, const GenerateSettings& settings, LineSink& output);
 
-// Generate's second half, for a bitmap already in the state ReduceToTwoColours
+// Generate's second half, for a bitmap already in the state ReduceToTwoColors
 // leaves it in (monochrome storage): the converter reduces PNG and JPEG rows as
 // they are decoded. The same lines and failures as Generate on the picture
 // whose reduction gave `reduced`.

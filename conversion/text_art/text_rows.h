@@ -1,7 +1,7 @@
 #pragma once
 // The text art as a row target: the window's two strings by its majority rule,
 // made while the picture's rows arrive. Each row is reduced to two colours
-// (exactly as ReduceToTwoColours would reduce it), its dark pixels added to the
+// (exactly as ReduceToTwoColors would reduce it), its dark pixels added to the
 // counts of the grid row it falls in, and the line written once that grid row
 // is complete; so no bitmap of the picture is kept, only one row of bits and the
 // counts. A picture that arrives whole is reduced and counted as Generate does.

@@ -43,12 +43,12 @@ void ReduceToTwoColors(TBitmap& bitmap);
 // converter decodes a PNG or JPEG a few rows at a time into a small buffer):
 // `count` rows of blue-green-red pixels, `stride` bytes apart from `rows`, become
 // rows [first, first + count) of the monochrome `target`, bit for bit as
-// ReduceToTwoColours packs a 24-bit bitmap of target's width at `threshold`.
+// ReduceToTwoColors packs a 24-bit bitmap of target's width at `threshold`.
 void ReduceBgrRows(const std::uint8_t* rows, std::size_t stride, std::int32_t count, TBitmap& target,
                    std::int32_t first, DarkBoundary threshold) noexcept;
 
 // Once ReduceBgrRows has filled every row of `target`: the rest of the state
-// ReduceToTwoColours leaves a 24-bit bitmap in (no palette before) at `threshold`.
+// ReduceToTwoColors leaves a 24-bit bitmap in (no palette before) at `threshold`.
 void FinishBgrReduction(TBitmap& target, DarkBoundary threshold);
 
 // The direct path for a picture read in bands of rows in its own layout (the

@@ -1,7 +1,7 @@
 // Decoding into a row target: which files give their rows one by one (each row
 // once, the decoder writing into the target's storage where it offers it) and
 // which arrive whole; and the two-colour target set against the whole-bitmap
-// path (decode, ReduceToTwoColours, Generate): the same monochrome bits, palette
+// path (decode, ReduceToTwoColors, Generate): the same monochrome bits, palette
 // and boundary, the same text at every level, inverted or not, either way.
 
 #include "decode_test_support.h"

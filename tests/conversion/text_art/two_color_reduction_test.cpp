@@ -614,7 +614,7 @@ TEST(TwoColorReductionTest, BitmapsWithoutPixels) {
 
 // ---------------------------------------------------------------------------
 // Rows reduced as a decoder hands them over, a band at a time, without a 24-bit
-// bitmap: the same end state as ReduceToTwoColours on the bitmap of those rows.
+// bitmap: the same end state as ReduceToTwoColors on the bitmap of those rows.
 
 struct BandCase {
     std::int32_t width;
