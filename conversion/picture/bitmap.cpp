@@ -171,7 +171,7 @@ void TBitmap::ReadRow(std::int32_t y, TColor* out) const {
 
 const TCanvas& TBitmap::Canvas() {
     if (!canvas_) canvas_ = std::make_unique<TCanvas>(*this);
-    ApplyPaletteRule();
+    applyPaletteRule();
     return *canvas_;
 }
 
@@ -180,7 +180,7 @@ const TCanvas& TBitmap::Canvas() {
 // halftone palette would be its lot if it had more bits per pixel than the
 // screen; the screen has 32, so no bitmap does.) One attempt that finds
 // nothing is the last.
-void TBitmap::ApplyPaletteRule() {
+void TBitmap::applyPaletteRule() {
     if (palette_ || paletteRuleTried_) return;
     if (storage_ == Storage::Independent && !layout_.colorTable.empty()) {
         palette_ = layout_.colorTable;
@@ -203,7 +203,7 @@ void TBitmap::TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQ
     screenIndexBits_ = std::exchange(from.screenIndexBits_, 0);
     from.width_ = 0;
     from.height_ = 0;
-    for (int i = 0; i < notices; ++i) Notify();
+    for (int i = 0; i < notices; ++i) notify();
 }
 
 // The two colours of a 1-bit conversion: black and white for a device-dependent
@@ -211,7 +211,7 @@ void TBitmap::TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQ
 // table. A palette or table of fewer than two entries is passed over, and a
 // bitmap with neither (more than 8 bits per pixel and no palette) gets black
 // and white as well.
-std::vector<RGBQuad> TBitmap::oneBitTable() const {
+std::vector<RGBQuad> TBitmap::OneBitTable() const {
     const std::vector<RGBQuad> blackWhite{ToRGBQuad(kBlack), ToRGBQuad(kWhite)};
     if (storage_ != Storage::Independent) return blackWhite;
     if (palette_ && palette_->size() >= 2) return {(*palette_)[0], (*palette_)[1]};

@@ -138,7 +138,7 @@ public:
     void TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQuad>* tableInBetween = nullptr);
 
     // The two colours a conversion to pf1bit would give the colour table.
-    std::vector<RGBQuad> OneBitTable() const { return oneBitTable(); }
+    std::vector<RGBQuad> OneBitTable() const;
 
 private:
     friend class TCanvas;
@@ -156,9 +156,8 @@ private:
     void copyPixelsTo(detail::PixelBlock& block, TPixelFormat target, DibLayout& layout,
                       const std::optional<std::vector<RGBQuad>>& paletteInForce) const;
     TColor pixelAt(std::int32_t x, std::int32_t y) const noexcept;
-    void ApplyPaletteRule();  // a bitmap without a palette takes its colour table, once
-    std::vector<RGBQuad> oneBitTable() const;  // the two colours of a conversion to pf1bit
-    void Notify() const { if (changed_) changed_(); }
+    void applyPaletteRule();  // a bitmap without a palette takes its colour table, once
+    void notify() const { if (changed_) changed_(); }
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;

@@ -83,9 +83,9 @@ void TBitmap::convertToDevice() {
     } else {
         detail::CopyDirect(*this, block, detail::DirectTarget::Bgrx32);
     }
-    ApplyPaletteRule();
+    applyPaletteRule();
     replaceStorage(monochrome ? Storage::DeviceMonochrome : Storage::DeviceScreen, DibLayout{}, block);
-    Notify();
+    notify();
 }
 
 void TBitmap::convertToIndependent(TPixelFormat target) {
@@ -93,7 +93,7 @@ void TBitmap::convertToIndependent(TPixelFormat target) {
     if (Empty()) {
         emptyFormat_ = target;
         palette_ = std::move(paletteInForce);
-        Notify();
+        notify();
         return;
     }
     DibLayout layout = layoutOf(target);
@@ -102,7 +102,7 @@ void TBitmap::convertToIndependent(TPixelFormat target) {
     // Everything that can fail is done: the new storage replaces the old in one step.
     replaceStorage(Storage::Independent, std::move(layout), block);
     palette_ = std::move(paletteInForce);
-    Notify();
+    notify();
 }
 
 // 4- and 8-bit conversions bring their own palette; the others keep the bitmap's.
@@ -115,7 +115,7 @@ std::optional<std::vector<RGBQuad>> TBitmap::paletteAfter(TPixelFormat target) c
 void TBitmap::copyPixelsTo(detail::PixelBlock& block, TPixelFormat target, DibLayout& layout,
                            const std::optional<std::vector<RGBQuad>>& paletteInForce) const {
     if (target == pf1bit) {
-        layout.colorTable = oneBitTable();
+        layout.colorTable = OneBitTable();
         const TwoColorOrder order = OrderTwoColors(layout.colorTable[0], layout.colorTable[1]);
         SideMatcher match{order.darker, order.lighter, threshold_};
         if (block.hasPixels()) detail::CopyToIndices(*this, block, 1, match);

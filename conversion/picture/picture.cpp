@@ -14,9 +14,9 @@ TBitmap& TPicture::Bitmap() {
 void TPicture::Assign(std::unique_ptr<TGraphic> graphic) {
     // The owned bitmap's own changes (its conversions) reach the picture pane
     // through the picture's listener.
-    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic.get())) bitmap->SetChangeListener([this] { Notify(); });
+    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic.get())) bitmap->SetChangeListener([this] { notify(); });
     graphic_ = std::move(graphic);   // frees the graphic it replaces
-    Notify();
+    notify();
 }
 
 }  // namespace tessarine

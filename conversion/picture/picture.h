@@ -28,7 +28,7 @@ public:
     void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
 
 private:
-    void Notify() const { if (changed_) changed_(); }
+    void notify() const { if (changed_) changed_(); }
 
     std::unique_ptr<TGraphic> graphic_;
     std::function<void()> changed_;
