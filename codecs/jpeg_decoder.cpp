@@ -188,13 +188,13 @@ bool readRows(Decoder& d, const OrientedRows& rows, JOCTET* buffer, std::size_t 
     return true;
 }
 
-int orientationOf(const jpeg_decompress_struct& cinfo) {
+Orientation orientationOf(const jpeg_decompress_struct& cinfo) {
     for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next)
         if (m->marker == kExifMarker) {
-            const int orientation = ExifOrientation({m->data, m->data_length});
-            if (orientation != 1) return orientation;
+            const Orientation orientation = ExifOrientation({m->data, m->data_length});
+            if (orientation != Orientation::AsStored) return orientation;
         }
-    return 1;
+    return Orientation::AsStored;
 }
 
 class DecoderGuard {
@@ -232,7 +232,7 @@ void decode(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     if (!readHeader(d)) failed(d);
     jpeg_decompress_struct& c = d.cinfo;
     CheckPictureSize(c.image_width, c.image_height, limits);
-    const int orientation = orientationOf(c);
+    const Orientation orientation = orientationOf(c);
     const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
     c.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     if (!start(d)) failed(d);
@@ -243,7 +243,7 @@ void decode(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     // Rows that stay whole go to the target as they come (an upside-down picture's
     // from the bottom up, if the target takes that); a turned or mirrored picture
     // is built whole first.
-    const bool streamed = OrientedRows::KeepsRowsWhole(orientation) && (orientation == 1 || !target.TopDownOnly());
+    const bool streamed = OrientedRows::KeepsRowsWhole(orientation) && (orientation == Orientation::AsStored || !target.TopDownOnly());
     std::unique_ptr<TBitmap> bitmap;
     if (streamed) target.BeginRows(width, height);
     else if (SwapsSides(orientation)) bitmap = CreateBgrBitmap(height, width, limits);
