@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tessarine {
 
 namespace {
@@ -26,9 +30,10 @@ ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, in
     : columns_(columns), levels_(levels), method_(method), offset_(127.5 - threshold),
       strength_(strength / static_cast<double>(kFullDitherStrength)) {
     for (auto& row : carried_) row.assign(static_cast<std::size_t>(columns + 2 * kMargin), 0.0);
+    for (int tone = 0; tone < levels; ++tone) lightness_.push_back(255.0 * (levels_ - 1 - tone) / (levels_ - 1));
 }
 
-int ToneQuantizer::toneOf(double lightness) const noexcept {
+inline int ToneQuantizer::toneOf(double lightness) const noexcept {
     // Two tones compare directly, so a mean luma a hair below the threshold is dark.
     if (levels_ == 2) return lightness < 127.5 ? 1 : 0;
     const double nearest = std::floor(lightness * (levels_ - 1) / 255.0 + 0.5);
@@ -36,55 +41,88 @@ int ToneQuantizer::toneOf(double lightness) const noexcept {
     return levels_ - 1 - fromDark;
 }
 
-double ToneQuantizer::lightnessOf(int tone) const noexcept {
-    return 255.0 * (levels_ - 1 - tone) / (levels_ - 1);
+// The tone of a lightness and what it misses by. Two tones without a branch:
+// dithering makes the choice as unpredictable as the picture's noise.
+inline int ToneQuantizer::toneOf(double lightness, double& error) const noexcept {
+    if (levels_ == 2) {
+#if defined(__SSE2__)
+        // The dark test as a mask that picks the light tone's 255 or nothing.
+        const __m128d value = _mm_set_sd(lightness);
+        const __m128d dark = _mm_cmplt_sd(value, _mm_set_sd(127.5));
+        error = _mm_cvtsd_f64(_mm_sub_sd(value, _mm_andnot_pd(dark, _mm_set_sd(255.0))));
+        return _mm_movemask_pd(dark) & 1;
+#else
+        const bool dark = lightness < 127.5;
+        error = lightness - (dark ? 0.0 : 255.0);
+        return dark ? 1 : 0;
+#endif
+    }
+    const int tone = toneOf(lightness);
+    error = lightness - lightness_[static_cast<std::size_t>(tone)];
+    return tone;
 }
 
-void ToneQuantizer::diffuse(std::int64_t x, int direction, double error) noexcept {
-    const auto at = [&](int row, std::int64_t dx) -> double& {
-        return carried_[row][static_cast<std::size_t>(x + kMargin + dx * direction)];
-    };
-    if (method_ == Dither::FloydSteinberg) {
-        at(0, 1) += error * 7 / 16;
-        at(1, -1) += error * 3 / 16;
-        at(1, 0) += error * 5 / 16;
-        at(1, 1) += error * 1 / 16;
-    } else {
-        const double eighth = error / 8;
-        at(0, 1) += eighth;
-        at(0, 2) += eighth;
-        at(1, -1) += eighth;
-        at(1, 0) += eighth;
-        at(1, 1) += eighth;
-        at(2, 0) += eighth;
+// One row of error diffusion, `Direction` 1 left to right, -1 right to left.
+// The shares are products with exact binary fractions (7/16 is 0.4375): x * 7 / 16
+// and x * 0.4375 round the same product once, 16 being a power of two. What a
+// unit carries to the next one ahead stays in a register (`ahead`): the same
+// sum, without a store and a load on the path from one unit to the next.
+template <Dither Method, int Direction>
+void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcept {
+    double* const now = carried_[0].data() + kMargin;
+    double* const next = carried_[1].data() + kMargin;
+    double* const after = carried_[2].data() + kMargin;
+    const std::int64_t first = Direction == 1 ? 0 : columns_ - 1;
+    double ahead = now[first];
+    for (std::int64_t i = 0; i < columns_; ++i) {
+        const std::int64_t x = Direction == 1 ? i : columns_ - 1 - i;
+        const double wanted = lumas[x] + offset_ + ahead;
+        double error;
+        tones[x] = static_cast<std::uint8_t>(toneOf(wanted, error));
+        // At full strength the product would be the error itself: no multiply on the path.
+        if (strength_ != 1.0) error *= strength_;
+        if constexpr (Method == Dither::FloydSteinberg) {
+            ahead = now[x + Direction] + error * 0.4375;
+            next[x - Direction] += error * 0.1875;
+            next[x] += error * 0.3125;
+            next[x + Direction] += error * 0.0625;
+        } else {
+            const double eighth = error * 0.125;
+            ahead = now[x + Direction] + eighth;
+            now[x + 2 * Direction] += eighth;
+            next[x - Direction] += eighth;
+            next[x] += eighth;
+            next[x + Direction] += eighth;
+            after[x] += eighth;
+        }
     }
+    std::swap(carried_[0], carried_[1]);
+    std::swap(carried_[1], carried_[2]);
+    std::fill(carried_[2].begin(), carried_[2].end(), 0.0);
 }
 
 void ToneQuantizer::Quantize(const double* lumas, std::uint8_t* tones) noexcept {
-    const bool diffusing = method_ == Dither::FloydSteinberg || method_ == Dither::Atkinson;
-    const int direction = diffusing && row_ % 2 == 1 ? -1 : 1;
-    for (std::int64_t i = 0; i < columns_; ++i) {
-        const std::int64_t x = direction == 1 ? i : columns_ - 1 - i;
-        const double lightness = lumas[x] + offset_;
-        int tone = 0;
-        if (method_ == Dither::Ordered) {
+    const bool backwards = row_ % 2 == 1;
+    switch (method_) {
+    case Dither::FloydSteinberg:
+        if (backwards) diffuseRow<Dither::FloydSteinberg, -1>(lumas, tones);
+        else diffuseRow<Dither::FloydSteinberg, 1>(lumas, tones);
+        break;
+    case Dither::Atkinson:
+        if (backwards) diffuseRow<Dither::Atkinson, -1>(lumas, tones);
+        else diffuseRow<Dither::Atkinson, 1>(lumas, tones);
+        break;
+    case Dither::Ordered:
+        for (std::int64_t x = 0; x < columns_; ++x) {
             // Between two tones, the share of the 16 places that take the lighter
             // one follows the lightness.
             const double shift = (kBayer[row_ % 4][x % 4] + 0.5) / 16.0 - 0.5;
-            tone = toneOf(lightness + shift * 255.0 / (levels_ - 1) * strength_);
-        } else if (diffusing) {
-            const double wanted = lightness + carried_[0][static_cast<std::size_t>(x + kMargin)];
-            tone = toneOf(wanted);
-            diffuse(x, direction, (wanted - lightnessOf(tone)) * strength_);
-        } else {
-            tone = toneOf(lightness);
+            tones[x] = static_cast<std::uint8_t>(toneOf(lumas[x] + offset_ + shift * 255.0 / (levels_ - 1) * strength_));
         }
-        tones[x] = static_cast<std::uint8_t>(tone);
-    }
-    if (diffusing) {
-        std::swap(carried_[0], carried_[1]);
-        std::swap(carried_[1], carried_[2]);
-        std::fill(carried_[2].begin(), carried_[2].end(), 0.0);
+        break;
+    case Dither::None:
+        for (std::int64_t x = 0; x < columns_; ++x) tones[x] = static_cast<std::uint8_t>(toneOf(lumas[x] + offset_));
+        break;
     }
     ++row_;
 }

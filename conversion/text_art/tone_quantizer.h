@@ -52,8 +52,9 @@ public:
 
 private:
     int toneOf(double lightness) const noexcept;
-    double lightnessOf(int tone) const noexcept;
-    void diffuse(std::int64_t x, int direction, double error) noexcept;
+    int toneOf(double lightness, double& error) const noexcept;
+    template <Dither Method, int Direction>
+    void diffuseRow(const double* lumas, std::uint8_t* tones) noexcept;
 
     std::int64_t columns_;
     int levels_;
@@ -64,6 +65,7 @@ private:
     // Errors carried into this row and the next two, with two units of margin on
     // each side so that no kernel needs a bounds test.
     std::vector<double> carried_[3];
+    std::vector<double> lightness_;   // of each tone: 255 (levels - 1 - tone) / (levels - 1)
 };
 
 }  // namespace tessarine
