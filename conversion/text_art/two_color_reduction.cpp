@@ -1,5 +1,7 @@
 #include "two_color_reduction.h"
 
+#include "stored_pixels.h"
+
 #include "conversion/picture/color_matching.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
@@ -15,9 +17,7 @@
 #include <optional>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
+#include "luma_vectors.h"
 
 namespace tessarine {
 
@@ -66,30 +66,11 @@ struct ReversedBits {
 };
 constexpr ReversedBits kReversed;
 
-// The shuffles that spread four pixels `stride` bytes apart in each 128-bit
-// half: `redGreen` puts a pixel's red and green into a 16-bit pair of its
-// 32-bit lane and `blue` its blue into the lane, so that pmaddwd forms
-// 299 R + 587 G and 114 B exactly in 32 bits.
-struct LumaShuffles {
-    __m256i redGreen;
-    __m256i blue;
-};
-[[gnu::target("avx2")]] inline LumaShuffles lumaShuffles(char stride) {
-    const char s = stride;
-    return {_mm256_broadcastsi128_si256(_mm_setr_epi8(2, -1, 1, -1, char(s + 2), -1, char(s + 1), -1, char(2 * s + 2), -1,
-                                                      char(2 * s + 1), -1, char(3 * s + 2), -1, char(3 * s + 1), -1)),
-            _mm256_broadcastsi128_si256(_mm_setr_epi8(0, -1, -1, -1, s, -1, -1, -1, char(2 * s), -1, -1, -1,
-                                                      char(3 * s), -1, -1, -1))};
-}
-
 // The monochrome byte of the eight pixels in `pixels`.
-[[gnu::target("avx2")]] inline std::uint8_t lightByte(__m256i pixels, const LumaShuffles& shuffles, int lightFrom) {
-    const __m256i redGreenWeights = _mm256_set1_epi32((587 << 16) | 299);
-    const __m256i blueWeight = _mm256_set1_epi32(114);
+[[gnu::target("avx2")]] inline std::uint8_t lightByte(__m256i pixels, const detail::LumaShuffles& shuffles,
+                                                      int lightFrom) {
     const __m256i lastDark = _mm256_set1_epi32(lightFrom - 1);   // -1 at level 0: nothing dark
-    const __m256i luma =
-        _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(pixels, shuffles.redGreen), redGreenWeights),
-                         _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, shuffles.blue), blueWeight));
+    const __m256i luma = detail::Lumas8(pixels, shuffles);
     return kReversed.value[_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(luma, lastDark)))];
 }
 
@@ -99,16 +80,11 @@ struct LumaShuffles {
 // the rest.
 [[gnu::target("avx2")]] void packRow24Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
                                            int lightFrom) {
-    const LumaShuffles shuffles = lumaShuffles(3);
+    const detail::LumaShuffles shuffles = detail::MakeLumaShuffles(3);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     std::int32_t i = 0;
-    for (; static_cast<std::size_t>(i) * 24 + 28 <= rowBytes; ++i) {
-        const std::uint8_t* p = in + static_cast<std::size_t>(i) * 24;
-        const __m256i pixels = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-        out[i] = lightByte(pixels, shuffles, lightFrom);
-    }
+    for (; static_cast<std::size_t>(i) * 24 + 28 <= rowBytes; ++i)
+        out[i] = lightByte(detail::Load24(in + static_cast<std::size_t>(i) * 24), shuffles, lightFrom);
     const std::int32_t done = i * 8;
     if (done < width) packRow<3>(in + static_cast<std::size_t>(done) * 3, out + i, width - done, lightFrom);
 }
@@ -117,7 +93,7 @@ struct LumaShuffles {
 // one 32-byte load, each half four of them.
 [[gnu::target("avx2")]] void packRow32Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
                                            int lightFrom) {
-    const LumaShuffles shuffles = lumaShuffles(4);
+    const detail::LumaShuffles shuffles = detail::MakeLumaShuffles(4);
     const std::int32_t whole = width / 8;
     for (std::int32_t i = 0; i < whole; ++i) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + static_cast<std::size_t>(i) * 32));
@@ -169,77 +145,36 @@ template <class LightOf>
     }
 }
 
-enum class Source { Rgb24, Bgrx32, Indexed8, Indexed4, Indexed1, Lookup16, Colors };
-
 // What the direct path reads and the tables it reads through, made once for
 // the whole picture.
 struct SourcePlan {
-    Source kind = Source::Colors;
+    StoredPixels kind = StoredPixels::Colors;
     int lightFrom = 0;                       // DarkBoundary::LightFrom of the bitmap's threshold
     std::array<std::uint8_t, 256> light{};   // Indexed8/4/1: 1 for a light table entry
     std::array<std::uint8_t, 256> pairs{};   // Indexed4: the light bits of a byte's two pixels
     std::vector<std::uint8_t> light16;       // Lookup16: 1 for a light 16-bit pixel value
 };
 
-// A 32-bit bit-field layout whose masks pick whole bytes in the plain order
-// reads exactly like the plain layout.
-bool plainBytes32(const DibLayout& layout) {
-    return layout.masks == std::array<std::uint32_t, 3>{0x00FF0000, 0x0000FF00, 0x000000FF};
-}
-
 bool isLight(TColor c, int lightFrom) {
     const RGBQuad q = ToRGBQuad(c);
     return LumaTimes1000(q.red, q.green, q.blue) >= lightFrom;
 }
 
-// The light bits of the two 4-bit pixels of each byte, from those of the entries.
-void fillPairs(SourcePlan& plan) {
-    for (unsigned b = 0; b < 256; ++b) plan.pairs[b] = static_cast<std::uint8_t>((plan.light[b >> 4] << 1) | plan.light[b & 15]);
-}
-
 SourcePlan planFor(const TBitmap& bitmap, DarkBoundary threshold) {
     SourcePlan plan;
     plan.lightFrom = threshold.LightFrom();
-    if (bitmap.HoldsScreenIndices()) {
-        // Screen-format pixels still held as indices read like an 8- or 4-bit table.
-        plan.kind = bitmap.ScreenIndexBits() == 4 ? Source::Indexed4 : Source::Indexed8;
-        for (unsigned i = 0; i < 256; ++i) plan.light[i] = isLight(ToTColor(bitmap.ScreenColors()[i]), plan.lightFrom);
-        fillPairs(plan);
-        return plan;
-    }
-    if (bitmap.StorageKind() == TBitmap::Storage::DeviceScreen) {
-        plan.kind = Source::Bgrx32;
-        return plan;
-    }
-    const DibLayout& layout = bitmap.Layout();
-    switch (layout.bitCount) {
-    case 24: plan.kind = Source::Rgb24; return plan;
-    case 32: plan.kind = !layout.bitFields || plainBytes32(layout) ? Source::Bgrx32 : Source::Colors; return plan;
-    case 16: {
-        // Every 16-bit value decoded once, by the bitmap's own pixel reads of a
-        // row that holds them all: the light bit of a pixel is then one lookup.
-        plan.kind = Source::Lookup16;
-        DibLayout values = layout;
-        values.colorTable.clear();
-        const auto all = TBitmap::CreateIndependent(65536, 1, std::move(values));
-        std::uint8_t* row = all->ScanLine(0);
-        for (unsigned v = 0; v < 65536; ++v) {
-            row[2 * v] = static_cast<std::uint8_t>(v);
-            row[2 * v + 1] = static_cast<std::uint8_t>(v >> 8);
-        }
-        std::vector<TColor> colors(65536);
-        all->ReadRow(0, colors.data());
+    const StoredPixelPlan stored = PlanStoredPixels(bitmap);
+    plan.kind = stored.kind;
+    if (plan.kind == StoredPixels::Lookup16) {
+        // The light bit of a 16-bit pixel is then one lookup.
         plan.light16.resize(65536);
-        for (unsigned v = 0; v < 65536; ++v) plan.light16[v] = isLight(colors[v], plan.lightFrom) ? 1 : 0;
-        return plan;
+        for (unsigned v = 0; v < 65536; ++v) plan.light16[v] = isLight(stored.colors[v], plan.lightFrom) ? 1 : 0;
+    } else if (!stored.colors.empty()) {
+        for (unsigned i = 0; i < 256; ++i) plan.light[i] = isLight(stored.colors[i], plan.lightFrom);
+        // The light bits of the two 4-bit pixels of each byte, from those of the entries.
+        for (unsigned b = 0; b < 256; ++b)
+            plan.pairs[b] = static_cast<std::uint8_t>((plan.light[b >> 4] << 1) | plan.light[b & 15]);
     }
-    default: break;
-    }
-    // Palettized: an index past the colour table reads black.
-    plan.kind = layout.bitCount == 8 ? Source::Indexed8 : layout.bitCount == 4 ? Source::Indexed4 : Source::Indexed1;
-    for (unsigned i = 0; i < 256; ++i)
-        plan.light[i] = isLight(i < layout.colorTable.size() ? ToTColor(layout.colorTable[i]) : kBlack, plan.lightFrom);
-    fillPairs(plan);
     return plan;
 }
 
@@ -271,30 +206,28 @@ void packIndexed1(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
 
 // The packing of 24- and 32-bit rows: the AVX2 loops where the processor has them.
 using PackStoredRow = void (*)(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, int lightFrom);
-PackStoredRow storedRowPacker(Source kind) {
+PackStoredRow storedRowPacker(StoredPixels kind) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx2")) return kind == Source::Rgb24 ? packRow24Avx2 : packRow32Avx2;
+    if (__builtin_cpu_supports("avx2")) return kind == StoredPixels::Rgb24 ? packRow24Avx2 : packRow32Avx2;
 #endif
-    return kind == Source::Rgb24 ? packRow24 : packRow32;
+    return kind == StoredPixels::Rgb24 ? packRow24 : packRow32;
 }
 
 // Row y of `source` into the monochrome row `out`.
 void packRow(const TBitmap& source, std::int32_t y, const SourcePlan& plan, PackStoredRow packStoredRow,
              std::uint8_t* out, std::vector<TColor>& colors) {
     const std::int32_t width = source.Width();
-    // Indices as they are: ScanLine would make 32-bit rows of them, and no
-    // thread here may change the source.
-    const std::uint8_t* in = source.HoldsScreenIndices() ? source.ScreenIndexRow(y) : source.ScanLine(y);
+    const std::uint8_t* in = StoredRow(source, y);
     switch (plan.kind) {
-    case Source::Rgb24:
-    case Source::Bgrx32: packStoredRow(in, out, width, plan.lightFrom); break;
-    case Source::Indexed8: packLookedUp(out, width, [&](std::int32_t x) { return plan.light[in[x]]; }); break;
-    case Source::Indexed4: packIndexed4(in, out, width, plan); break;
-    case Source::Indexed1: packIndexed1(in, out, width, plan); break;
-    case Source::Lookup16:
+    case StoredPixels::Rgb24:
+    case StoredPixels::Bgrx32: packStoredRow(in, out, width, plan.lightFrom); break;
+    case StoredPixels::Indexed8: packLookedUp(out, width, [&](std::int32_t x) { return plan.light[in[x]]; }); break;
+    case StoredPixels::Indexed4: packIndexed4(in, out, width, plan); break;
+    case StoredPixels::Indexed1: packIndexed1(in, out, width, plan); break;
+    case StoredPixels::Lookup16:
         packLookedUp(out, width, [&](std::int32_t x) { return plan.light16[in[2 * x] | (in[2 * x + 1] << 8)]; });
         break;
-    case Source::Colors:
+    case StoredPixels::Colors:
         source.ReadRow(y, colors.data());
         packColors(colors.data(), out, width, plan.lightFrom);
         break;
@@ -344,7 +277,7 @@ void ReduceBgrRows(const std::uint8_t* rows, std::size_t stride, std::int32_t co
                    std::int32_t first, DarkBoundary threshold) noexcept {
     assert(target.StorageKind() == TBitmap::Storage::DeviceMonochrome);
     assert(first >= 0 && count >= 0 && first + count <= target.Height());
-    const PackStoredRow packRow = storedRowPacker(Source::Rgb24);
+    const PackStoredRow packRow = storedRowPacker(StoredPixels::Rgb24);
     for (std::int32_t i = 0; i < count; ++i)
         packRow(rows + static_cast<std::size_t>(i) * stride, target.ScanLine(first + i), target.Width(),
                 threshold.LightFrom());
@@ -370,7 +303,7 @@ BandReduction::BandReduction(const TBitmap& band, DarkBoundary threshold) : plan
     plan_->source = planFor(band, threshold);
     plan_->packStoredRow = storedRowPacker(plan_->source.kind);
     plan_->padding = fourBitPadding(band);
-    if (plan_->source.kind == Source::Colors) plan_->colors.resize(static_cast<std::size_t>(band.Width()));
+    if (plan_->source.kind == StoredPixels::Colors) plan_->colors.resize(static_cast<std::size_t>(band.Width()));
     if (band.PixelFormat() == pf4bit) {
         // What TakeStorageFrom's palette rule leaves: the band's palette, else pf1bit's table.
         plan_->palette = band.Palette() ? band.Palette() : std::optional(band.OneBitTable());
@@ -417,7 +350,7 @@ void ReduceDirectly(TBitmap& bitmap, int threads) {
     } catch (const Error&) {
         throw Error(messages::kOutOfSystemResources);   // the 16-bit values' row: only memory can fail
     }
-    const std::size_t colorCount = plan.kind == Source::Colors ? static_cast<std::size_t>(width) : 0;
+    const std::size_t colorCount = plan.kind == StoredPixels::Colors ? static_cast<std::size_t>(width) : 0;
 
     if (width == 0 || height == 0) {
         // No pixels (a header of 0 x 5, say): the storage changes all the same.

@@ -82,12 +82,22 @@ void UnitRowWriter::Put(const std::uint8_t* tones) {
         return;
     }
     const auto bitBase = static_cast<std::uint32_t>(dotRow_ * dots_.columns);
-    for (std::size_t ch = 0; ch < patterns_.size(); ++ch)
-        for (int dx = 0; dx < dots_.columns; ++dx) {
-            const bool ink = (tones[ch * static_cast<std::size_t>(dots_.columns) + static_cast<std::size_t>(dx)] != 0) != invert_;
-            if (ink) patterns_[ch] |= 1u << (bitBase + static_cast<std::uint32_t>(dx));
-        }
+    if (dots_.columns == 2) putDots<2>(tones, bitBase);
+    else putDots<1>(tones, bitBase);
     if (++dotRow_ == dots_.rows) flushGlyphs();
+}
+
+// A row of dots into the characters' patterns from bit `bitBase` on, one bit a
+// dot across (`Columns` a character); inverting inks the light dots.
+template <int Columns>
+void UnitRowWriter::putDots(const std::uint8_t* tones, std::uint32_t bitBase) noexcept {
+    const std::uint32_t flip = invert_ ? (1u << Columns) - 1 : 0;
+    for (std::uint32_t& pattern : patterns_) {
+        std::uint32_t ink = 0;
+        for (int dx = 0; dx < Columns; ++dx) ink |= std::uint32_t{tones[dx] != 0} << dx;
+        pattern |= (ink ^ flip) << bitBase;
+        tones += Columns;
+    }
 }
 
 void UnitRowWriter::flushGlyphs() {
@@ -145,67 +155,136 @@ void LumaUnitRows::start(std::int32_t width, std::int32_t height) {
     if (columns == 0) return;
     quantizer_ = std::make_unique<ToneQuantizer>(grid_.columns.Count(), style_.Tones(), style_.dither, threshold_.Level(),
                                                  style_.ditherStrength);
-    sums_.assign(columns, 0);
+    sums_.emplace(grid_.columns);
+    unitSums_.assign(columns, 0);
     means_.assign(columns, 0.0);
     columnWidths_.resize(columns);
     AxisWalk walk(grid_.columns);
     for (auto& w : columnWidths_) w = walk.Next();
 }
 
-// Adds pixel row y (rows come top to bottom) to the unit sums; the last pixel
-// row of a unit row decides that unit row and writes it. `luma(x)` is pixel x's
-// 299 R + 587 G + 114 B.
-template <typename Luma>
-void LumaUnitRows::addRow(std::int32_t y, Luma luma) {
-    if (unitRow_ >= grid_.rows.Count() || y < grid_.rows.Start(unitRow_)) return;
-    std::int32_t x = 0;
-    for (std::size_t c = 0; c < sums_.size(); ++c) {
-        std::uint64_t sum = 0;
-        for (const auto end = static_cast<std::int32_t>(x + columnWidths_[c]); x < end; ++x) sum += luma(x);
-        sums_[c] += sum;
-    }
-    if (y + 1 != grid_.rows.Start(unitRow_ + 1)) return;
-    if (!sums_.empty()) {
+// Whether pixel row y (rows come top to bottom) is the last of the unit row decided next.
+bool LumaUnitRows::endsUnitRow(std::int32_t y) const noexcept {
+    return unitRow_ < grid_.rows.Count() && y + 1 == grid_.rows.Start(unitRow_ + 1);
+}
+
+// Decides the unit row unitRow_ from its units' luma sums and writes it.
+template <class Sum>
+void LumaUnitRows::decide(const Sum* sums) {
+    if (!means_.empty()) {
         const double rowHeight = static_cast<double>(grid_.rows.Size(unitRow_));
-        for (std::size_t c = 0; c < sums_.size(); ++c) {
-            means_[c] = static_cast<double>(sums_[c]) / (1000.0 * rowHeight * static_cast<double>(columnWidths_[c]));
-            sums_[c] = 0;
-        }
+        for (std::size_t c = 0; c < means_.size(); ++c)
+            means_[c] = static_cast<double>(sums[c]) / (1000.0 * rowHeight * static_cast<double>(columnWidths_[c]));
         quantizer_->Quantize(means_.data(), tones_.data());
     }
     writer_->Put(tones_.data());
     ++unitRow_;
 }
 
+// Decides the unit row unitRow_ from the rows summed in sums_.
+void LumaUnitRows::decideSummed() {
+    if (sums_) {
+        std::fill(unitSums_.begin(), unitSums_.end(), 0);
+        sums_->AddTo(unitSums_.data());
+    }
+    decide(unitSums_.data());
+}
+
 void LumaUnitRows::ReadBitmap(const TBitmap& bitmap) {
     start(bitmap.Width(), bitmap.Height());
-    std::vector<TColor> colors(static_cast<std::size_t>(bitmap.Width()));
+    std::optional<LumaRowAdder> adder;
+    if (sums_) adder.emplace(bitmap);
     const std::int64_t last = std::min<std::int64_t>(bitmap.Height(), grid_.rows.End());
     for (std::int32_t y = 0; y < last; ++y) {
-        bitmap.ReadRow(y, colors.data());
-        addRow(y, [&](std::int32_t x) {
-            const RGBQuad q = ToRGBQuad(colors[static_cast<std::size_t>(x)]);
-            return 299u * q.red + 587u * q.green + 114u * q.blue;
-        });
+        if (sums_) {
+            adder->Add(bitmap, y, sums_->Width(), sums_->Columns());
+            sums_->RowAdded();
+        }
+        if (endsUnitRow(y)) decideSummed();
     }
 }
 
 void LumaUnitRows::BeginRows(std::int32_t width, std::int32_t height) { start(width, height); }
 
 void LumaUnitRows::PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept {
-    if (failure_) return;
+    // Rows below the last unit row (the remainder) are in no unit.
+    if (failure_ || y >= grid_.rows.End()) return;
+    if (sums_) {
+        AddBgrLumas(bgr, sums_->Width(), sums_->Columns());
+        sums_->RowAdded();
+    }
+    if (!endsUnitRow(y)) return;
     try {
-        addRow(y, [bgr](std::int32_t x) {
-            const std::uint8_t* p = bgr + 3 * static_cast<std::size_t>(x);
-            return 299u * p[2] + 587u * p[1] + 114u * p[0];
-        });
+        decideSummed();
     } catch (...) {
         failure_ = std::current_exception();   // thrown by EndRows, outside the decoder's frames
     }
 }
 
+void LumaUnitRows::BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) {
+    // Failures wait for EndRows, so that a file that fails to decode is
+    // reported first, as when the whole picture is read before the grid.
+    try {
+        start(width, height);
+        banded_ = true;
+        if (!sums_) return;
+        bandAdder_ = std::make_unique<LumaRowAdder>(layout);
+        const auto units = static_cast<std::size_t>(grid_.columns.Count() * grid_.rows.Count());
+        const std::uint64_t largest = static_cast<std::uint64_t>(grid_.columns.LargestCell()) *
+                                      static_cast<std::uint64_t>(grid_.rows.LargestCell()) * 255000u;
+        if (largest <= UINT32_MAX) narrowStore_.assign(units, 0);
+        else wideStore_.assign(units, 0);
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+}
+
+// The unit row pixel row y (within the grid) falls in.
+std::int64_t LumaUnitRows::unitRowOf(std::int32_t y) const noexcept {
+    std::int64_t low = 0;
+    std::int64_t high = grid_.rows.Count() - 1;
+    while (low < high) {
+        const std::int64_t middle = (low + high + 1) / 2;
+        if (grid_.rows.Start(middle) <= y) low = middle;
+        else high = middle - 1;
+    }
+    return low;
+}
+
+// The rows summed of unit row bandUnitRow_ into the store.
+void LumaUnitRows::storeBandRow() noexcept {
+    if (bandUnitRow_ < 0) return;
+    const auto at = static_cast<std::size_t>(bandUnitRow_) * unitSums_.size();
+    if (!narrowStore_.empty()) sums_->AddTo(narrowStore_.data() + at);
+    else sums_->AddTo(wideStore_.data() + at);
+    bandUnitRow_ = -1;
+}
+
+void LumaUnitRows::PutBand(const TBitmap& band, std::int32_t count, std::int32_t first, int step) {
+    if (failure_ || !sums_) return;
+    for (std::int32_t j = 0; j < count; ++j) {
+        const std::int32_t y = first + step * j;
+        if (y >= grid_.rows.End()) continue;
+        if (bandUnitRow_ < 0 || y < grid_.rows.Start(bandUnitRow_) || y >= grid_.rows.Start(bandUnitRow_ + 1)) {
+            storeBandRow();
+            bandUnitRow_ = unitRowOf(y);
+        }
+        bandAdder_->Add(band, j, sums_->Width(), sums_->Columns());
+        sums_->RowAdded();
+    }
+}
+
 void LumaUnitRows::EndRows() {
     if (failure_) std::rethrow_exception(failure_);
+    if (!banded_) return;
+    if (sums_) storeBandRow();
+    const std::size_t columns = unitSums_.size();
+    for (std::int64_t r = 0; r < grid_.rows.Count(); ++r) {
+        const auto at = static_cast<std::size_t>(r) * columns;
+        if (!narrowStore_.empty()) decide(narrowStore_.data() + at);
+        else if (!wideStore_.empty()) decide(wideStore_.data() + at);
+        else decide(unitSums_.data());
+    }
 }
 
 }  // namespace tessarine

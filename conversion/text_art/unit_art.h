@@ -8,12 +8,13 @@
 //   more than half of its pixels are dark, counted on the picture reduced to two
 //   colours (GenerateUnitsFromTwoColors), so dots follow exactly what cells do;
 // - mean lumas (dithering, ramps of more than two characters): each unit's mean
-//   luma, summed from the picture's rows as they arrive (LumaUnitRows), goes
-//   through the ToneQuantizer.
+//   luma, summed from the picture's rows or bands as they arrive (LumaUnitRows),
+//   goes through the ToneQuantizer.
 // Either way each unit row is turned into text at once (UnitRowWriter).
 
 #include "cell_grid.h"
 #include "glyph_set.h"
+#include "luma_sums.h"
 #include "generator.h"
 #include "output_text.h"
 #include "tone_quantizer.h"
@@ -25,6 +26,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,8 @@ public:
     void Put(const std::uint8_t* tones);
 
 private:
+    template <int Columns>
+    void putDots(const std::uint8_t* tones, std::uint32_t bitBase) noexcept;
     void flushGlyphs();
 
     ArtStyle style_;
@@ -90,8 +94,11 @@ void GenerateUnitsFromTwoColors(TBitmap& reduced, const GenerateSettings& settin
                                 LineSink& output);
 
 // The mean-luma way as a row target: the lines are made as the rows come (top
-// to bottom), and a whole bitmap is read through its pixel reads. A failure on
-// the way (a bad step, memory) is thrown by BeginRows, TakeBitmap or EndRows.
+// to bottom), and a whole bitmap is read through its stored pixels. Bands of a
+// file's own layout (a BMP, whose rows may come bottom row first) are summed as
+// they come into the sums of every unit, and decided once the last is in: the
+// units' sums are kept, not the picture. A failure on the way (a bad step,
+// memory) is thrown by BeginRows, TakeBitmap or EndRows.
 class LumaUnitRows final : public RowTarget {
 public:
     // The settings for a width x height picture (the sizes may depend on it).
@@ -100,19 +107,26 @@ public:
     LumaUnitRows(SettingsFor settings, const ArtStyle& style, DarkBoundary threshold, LineSink& output);
     LumaUnitRows(const GenerateSettings& settings, const ArtStyle& style, DarkBoundary threshold, LineSink& output);
 
-    // The lines of a whole bitmap, through its pixel reads; the bitmap stays the caller's.
+    // The lines of a whole bitmap; the bitmap stays the caller's.
     void ReadBitmap(const TBitmap& bitmap);
 
     void TakeBitmap(std::unique_ptr<TBitmap> bitmap) override { ReadBitmap(*bitmap); }
     void BeginRows(std::int32_t width, std::int32_t height) override;
     void PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept override;
+    bool TakesBands() const noexcept override { return true; }
+    void BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) override;
+    void PutBand(const TBitmap& band, std::int32_t count, std::int32_t first, int step) override;
     void EndRows() override;
     bool TopDownOnly() const noexcept override { return true; }
 
 private:
     void start(std::int32_t width, std::int32_t height);
-    template <typename Luma>
-    void addRow(std::int32_t y, Luma luma);
+    bool endsUnitRow(std::int32_t y) const noexcept;
+    template <class Sum>
+    void decide(const Sum* sums);
+    void decideSummed();
+    std::int64_t unitRowOf(std::int32_t y) const noexcept;
+    void storeBandRow() noexcept;
 
     SettingsFor settingsFor_;
     ArtStyle style_;
@@ -120,13 +134,21 @@ private:
     LineSink& output_;
     CellGrid grid_{GridAxis::Even(1, 0), GridAxis::Even(1, 0)};
     std::vector<std::int64_t> columnWidths_;
-    std::int64_t unitRow_ = 0;   // the unit row the next pixel rows belong to
+    std::int64_t unitRow_ = 0;   // the unit row decided next
     std::unique_ptr<UnitRowWriter> writer_;
     std::unique_ptr<ToneQuantizer> quantizer_;
-    std::vector<std::uint64_t> sums_;   // the unit row being summed, 1000 x luma
+    std::optional<UnitRowSums> sums_;     // of the unit row being summed; none without units
+    std::vector<std::uint64_t> unitSums_; // a unit row's sums
     std::vector<double> means_;
     std::vector<std::uint8_t> tones_;
     std::exception_ptr failure_;
+    // Bands: the sums of every unit, by unit row (32 bits when the largest
+    // unit's cannot pass them), and the unit row sums_ holds rows of.
+    bool banded_ = false;
+    std::unique_ptr<LumaRowAdder> bandAdder_;
+    std::vector<std::uint32_t> narrowStore_;
+    std::vector<std::uint64_t> wideStore_;
+    std::int64_t bandUnitRow_ = -1;
 };
 
 }  // namespace tessarine

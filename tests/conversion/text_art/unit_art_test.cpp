@@ -7,6 +7,7 @@
 #include "conversion/messages.h"
 #include "conversion/text_art/output_text.h"
 #include "conversion/text_art/two_color_reduction.h"
+#include "tests/conversion/text_art/stored_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,108 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"ramp_ordered", ramp(Dither::Ordered), steps("1", "2"), 0},
                       PathCase{"ramp_floyd_steinberg", ramp(Dither::FloydSteinberg), steps("2", "1"), 256}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The mean-luma path fed bands of the picture's own layout, `bandRows` rows a
+// band, bottom row first (step -1) or top row first (step 1), as a BMP is read.
+std::string meansByBands(const TBitmap& bitmap, const GenerateSettings& settings, const ArtStyle& style,
+                         int threshold, std::int32_t bandRows, int step) {
+    OutputText text("\n");
+    LumaUnitRows rows(settings, style, DarkBoundary(threshold), text);
+    EXPECT_TRUE(rows.TakesBands());
+    const auto band = SameLayout(bitmap, bandRows);
+    rows.BeginBands(bitmap.Width(), bitmap.Height(), *band);
+    for (std::int32_t done = 0; done < bitmap.Height(); done += bandRows) {
+        const std::int32_t count = std::min(bandRows, bitmap.Height() - done);
+        const std::int32_t first = step == 1 ? done : bitmap.Height() - 1 - done;
+        for (std::int32_t j = 0; j < count; ++j) CopyStoredRow(bitmap, first + step * j, *band, j);
+        rows.PutBand(*band, count, first, step);
+    }
+    rows.EndRows();
+    return text.Bytes();
+}
+
+// The colours of `bitmap` as pixel reads give them, in a 24-bit bitmap.
+std::unique_ptr<TBitmap> asRgb24(const TBitmap& bitmap) {
+    auto copy = TBitmap::CreateIndependent(bitmap.Width(), bitmap.Height(), DibLayout{});
+    std::vector<TColor> colors(static_cast<std::size_t>(bitmap.Width()));
+    for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
+        bitmap.ReadRow(y, colors.data());
+        for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
+            const RGBQuad q = ToRGBQuad(colors[static_cast<std::size_t>(x)]);
+            std::uint8_t* p = copy->ScanLine(y) + 3 * x;
+            p[0] = q.blue, p[1] = q.green, p[2] = q.red;
+        }
+    }
+    return copy;
+}
+
+struct BandCase {
+    const char* name;
+    ArtStyle style;
+    GenerateSettings settings;
+    std::int32_t width, height;
+    int threshold = 128;
+};
+
+class MeanBands : public ::testing::TestWithParam<BandCase> {};
+
+// Every layout, in bands of one row, of a few rows and of more rows than the
+// picture has, bottom row first and top row first: the lines of its colours
+// handed over row by row, and of the whole bitmap.
+TEST_P(MeanBands, GiveTheLinesOfThePicturesColoursRowByRow) {
+    const BandCase& c = GetParam();
+    for (const StoredLayout& layout : StoredLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const auto bitmap = WithRandomPixels(layout.make(c.width, c.height), static_cast<unsigned>(c.width + c.height));
+        const std::string expected = meansByRows(*asRgb24(*bitmap), c.settings, c.style, c.threshold);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(meansOfBitmap(*bitmap, c.settings, c.style, c.threshold), expected);
+        for (const std::int32_t bandRows : {1, 3, c.height + 5})
+            for (const int step : {-1, 1})
+                EXPECT_EQ(meansByBands(*bitmap, c.settings, c.style, c.threshold, bandRows, step), expected)
+                    << bandRows << " rows a band, step " << step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MeanBands,
+    ::testing::Values(
+        BandCase{"braille_floyd_steinberg", glyphs(GlyphSet::Braille, Dither::FloydSteinberg), steps("1", "1"), 23, 17},
+        BandCase{"sextants_atkinson_remainders", glyphs(GlyphSet::Sextants, Dither::Atkinson), steps("2", "3"), 23, 20, 90},
+        BandCase{"quadrants_ordered_inverted", glyphs(GlyphSet::Quadrants, Dither::Ordered), steps("3", "2", true), 19, 13},
+        BandCase{"ramp_fitted_uneven", ramp(Dither::None), fitted(5, 3), 23, 17},
+        BandCase{"ramp_floyd_steinberg_even_fourths", ramp(Dither::FloydSteinberg), steps("4", "4"), 33, 16, 200},
+        BandCase{"strings_atkinson_eights", glyphs(GlyphSet::Strings, Dither::Atkinson), steps("8", "2"), 35, 9}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Light units of 20000 pixels: their luma sums (5.1e9) pass 32 bits.
+TEST(MeanBandsOfLargeUnits, KeepTheirWholeSums) {
+    const auto bitmap = greys(std::vector<std::vector<int>>(101, std::vector<int>(801, 250)));
+    const std::string light = "  \n  \n";
+    EXPECT_EQ(meansByRows(*bitmap, steps("400", "50"), ramp(Dither::None), 128), light);
+    for (const int step : {-1, 1})
+        EXPECT_EQ(meansByBands(*bitmap, steps("400", "50"), ramp(Dither::None), 128, 7, step), light);
+}
+
+// A bad step is reported once the bands are in, as from a whole bitmap after
+// its decoding; a picture without a unit row gives no lines.
+TEST(MeanBandsFailures, WaitForTheEndOfTheRows) {
+    const auto bitmap = drawing({"####", "####"});
+    EXPECT_THROW(
+        {
+            try {
+                meansByBands(*bitmap, steps("1", "0"), glyphs(GlyphSet::Braille, Dither::Atkinson), 128, 1, -1);
+            } catch (const Error& e) {
+                EXPECT_EQ(e.message(), messages::kDivisionByZero);
+                throw;
+            }
+        },
+        Error);
+    EXPECT_EQ(meansByBands(*bitmap, steps("1", "1"), glyphs(GlyphSet::Braille, Dither::Atkinson), 128, 1, -1), "");
+    EXPECT_EQ(meansByBands(*drawing({"#", "#", "#", "#"}), steps("1", "1"), glyphs(GlyphSet::Braille, Dither::Atkinson),
+                           128, 2, -1),
+              "\n");
+}
 
 // Dithered dots of the mean-luma path on a grey of luma 64: a quarter inked
 // (Floyd-Steinberg gives every fourth dot on average over a large area).

@@ -1,0 +1,71 @@
+#pragma once
+// The luma sums of the mean-luma drawing modes: each pixel's luma, 299 R +
+// 587 G + 114 B in whole numbers (the dark test's weights, a thousand times
+// the 0-255 scale), summed over the units of a grid. Integer sums in any order
+// are the same sums, so every way here gives the same numbers bit for bit.
+//
+// The work per pixel is one weighting and one vector add into a row of column
+// sums (LumaRowAdder, AddBgrLumas); the column sums of a unit row's pixel rows
+// are folded into its units once per unit row (UnitRowSums), so the horizontal
+// work is per unit row, not per pixel row.
+
+#include "cell_grid.h"
+#include "stored_pixels.h"
+#include "conversion/picture/bitmap.h"
+#include "conversion/picture/tcolor.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tessarine {
+
+// Adds the lumas of `width` blue-green-red pixels to sums[0 .. width).
+void AddBgrLumas(const std::uint8_t* bgr, std::int32_t width, std::uint32_t* sums) noexcept;
+
+// Adds the lumas of a bitmap's rows, read from their storage as the pixel
+// reads would give them.
+class LumaRowAdder {
+public:
+    // For rows of `layout`: a whole bitmap, or bands of its width and layout.
+    explicit LumaRowAdder(const TBitmap& layout);
+
+    // Adds pixels 0 .. width - 1 (width <= the layout's) of row y of `bitmap`
+    // to sums[0 .. width).
+    void Add(const TBitmap& bitmap, std::int32_t y, std::int32_t width, std::uint32_t* sums);
+
+private:
+    StoredPixels kind_;
+    std::vector<std::uint32_t> lumas_;   // by stored value (indexed and 16-bit kinds)
+    std::vector<TColor> colors_;         // one row of pixel reads (Colors)
+};
+
+// The luma sums of the units of one unit row, from its pixel rows.
+class UnitRowSums {
+public:
+    // The units of `columns` (Count() > 0).
+    explicit UnitRowSums(const GridAxis& columns);
+
+    // The column sums the next pixel row is added into (Width() of them), then RowAdded().
+    std::uint32_t* Columns() noexcept { return columns_.data(); }
+    std::int32_t Width() const noexcept { return static_cast<std::int32_t>(columns_.size()); }
+    void RowAdded() noexcept;
+
+    // Adds to units[c] the luma sum of unit c over the rows added since the
+    // last AddTo (Count() values), and starts over. `Sum` is std::uint64_t, or
+    // std::uint32_t where the caller knows the sums fit.
+    template <class Sum>
+    void AddTo(Sum* units) noexcept;
+
+private:
+    template <class Sum>
+    void foldInto(Sum* units) noexcept;
+
+    std::vector<std::int64_t> widths_;    // of each unit
+    std::vector<std::uint32_t> columns_;  // one a pixel column the units cover
+    std::vector<std::uint64_t> units_;    // rows folded before the column sums could overflow
+    std::int64_t evenWidth_;              // of every unit when all are alike, else 0
+    std::int32_t rows_ = 0;               // rows in the column sums
+    bool folded_ = false;                 // whether units_ holds any
+};
+
+}  // namespace tessarine
