@@ -264,6 +264,14 @@ private:
     std::int64_t first_ = 0;   // the file row of the band's row 0
 };
 
+// A file shorter than its header says is cut only where the codes stop before
+// the picture's end; one whose codes end it properly has lost nothing.
+void decodeRle(ByteReader& reader, CodedBytes& coded, IndexRows& rows, const Header& h) {
+    const bool ended = DecodeRle(coded, rows, static_cast<std::int32_t>(h.width), static_cast<std::int32_t>(h.height()),
+                                 h.compression == kRle4);
+    if (!ended && coded.fileEnded()) reader.NoteEndedEarly();
+}
+
 // Design note: run-length files whose header height is negative (rows stored
 // top-down) are accepted and decoded from the top row down, although the
 // format's own description allows top-down rows only for plain and bit-field
@@ -274,8 +282,7 @@ std::unique_ptr<TBitmap> readRle(ByteReader& reader, const Header& h, std::vecto
                                                      h.compression == kRle4 ? 4 : 8);
     CodedBytes coded(reader, pixelDataSize(h));
     BitmapIndexRows rows(*bitmap, h.topDown());
-    DecodeRle(coded, rows, static_cast<std::int32_t>(h.width), static_cast<std::int32_t>(h.height()),
-              h.compression == kRle4);
+    decodeRle(reader, coded, rows, h);
     bitmap->SetPalette(std::move(table));
     return bitmap;
 }
@@ -291,8 +298,7 @@ void streamRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, 
     target.BeginBands(width, height, *band);
     CodedBytes coded(reader, pixelDataSize(h));
     BandIndexRows rows(*band, rowBytes, h, target);
-    DecodeRle(coded, rows, static_cast<std::int32_t>(h.width), static_cast<std::int32_t>(h.height()),
-              h.compression == kRle4);
+    decodeRle(reader, coded, rows, h);
     rows.finish();
     target.EndRows();
 }

@@ -85,6 +85,12 @@ void ByteReader::Fill(std::size_t wanted) {
 }
 
 std::size_t ByteReader::ReadUpTo(std::uint8_t* out, std::size_t size) {
+    const std::size_t done = ReadAhead(out, size);
+    if (done < size) readPastEnd_ = true;
+    return done;
+}
+
+std::size_t ByteReader::ReadAhead(std::uint8_t* out, std::size_t size) {
     std::size_t done = std::min(size, Buffered());
     if (done) std::memcpy(out, buffer_.get() + begin_, done);
     begin_ += done;
@@ -106,7 +112,6 @@ std::size_t ByteReader::ReadUpTo(std::uint8_t* out, std::size_t size) {
         }
     }
     position_ += done;
-    if (done < size) readPastEnd_ = true;
     return done;
 }
 

@@ -60,6 +60,10 @@ public:
     // Copies up to `size` bytes and returns how many there were; fewer only at the end.
     // Large reads go straight from the source into `out` (pixel rows), without the buffer.
     std::size_t ReadUpTo(std::uint8_t* out, std::size_t size);
+    // As ReadUpTo, for a reader that fetches bytes before it knows it needs
+    // them: a short count here does not count as the data ending early. The
+    // reader says so with NoteEndedEarly() once it finds it needed them.
+    std::size_t ReadAhead(std::uint8_t* out, std::size_t size);
     // Exactly `size` bytes, or "Stream read error".
     void Read(std::uint8_t* out, std::size_t size);
     std::uint16_t ReadU16();  // little-endian; "Stream read error" at the end
@@ -77,9 +81,11 @@ public:
     // Bytes consumed so far.
     std::uint64_t Position() const noexcept { return position_; }
 
-    // Whether a ReadUpTo came back short: the data ended before what a reader
-    // asked for (a cut bitmap, whose missing rows are left as they were).
+    // Whether a ReadUpTo came back short, or a reader noted that bytes it read
+    // ahead for were missing: the data ended before what the reader needed (a
+    // cut bitmap, whose missing rows are left as they were).
     bool ReadPastEnd() const noexcept { return readPastEnd_; }
+    void NoteEndedEarly() noexcept { readPastEnd_ = true; }
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
 

@@ -16,9 +16,12 @@ std::size_t CodedBytes::ensure(std::size_t wanted) {
         begin_ = 0;
         while (end_ < ByteReader::kBufferSize && left_ > 0) {
             const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(ByteReader::kBufferSize - end_, left_));
-            const std::size_t got = reader_.ReadUpTo(block_.data() + end_, room);
+            // A block is fetched before the codes in it are known: a file
+            // shorter than the header says is cut only if the codes need more.
+            const std::size_t got = reader_.ReadAhead(block_.data() + end_, room);
             end_ += got;
-            left_ = got < room ? 0 : left_ - got;
+            fileEnded_ = got < room;
+            left_ = fileEnded_ ? 0 : left_ - got;
         }
     }
     return end_ - begin_;
@@ -46,7 +49,8 @@ public:
     RleDecoder(IndexRows& rows, std::int32_t width, std::int32_t height, bool fourBit)
         : rows_(rows), width_(width), height_(height), fourBit_(fourBit) {}
 
-    void decode(CodedBytes& in) {
+    // True when the codes end the picture, false when the data ends first.
+    bool decode(CodedBytes& in) {
         for (;;) {
             const std::size_t readable = in.ensure(kLongestCode);
             const std::uint8_t* const begin = in.data();
@@ -64,7 +68,7 @@ public:
                 wordY_ = -1;   // step() may have written where shortCodes4's pixels lie
             }
             in.consume(static_cast<std::size_t>(p - begin));
-            if (!more || last || y_ >= height_) return;
+            if (!more || last || y_ >= height_) return ended_ || y_ >= height_;
         }
     }
 
@@ -90,6 +94,7 @@ private:
             ++y_;
             return true;
         case 1:                                    // end of bitmap
+            ended_ = true;
             return false;
         case 2:                                    // delta: right, then down (away from the first row)
             if (end - p < 2) return false;
@@ -353,6 +358,7 @@ private:
     const std::int64_t rowBytes8_ = (std::int64_t{width_} * 8 + 31) / 32 * 4;   // of an 8-bit one
     std::int64_t x_ = 0;   // 64-bit: runs and deltas may carry it far past the edge
     std::int64_t y_ = 0;   // rows in file order
+    bool ended_ = false;   // by an end-of-bitmap code
     std::int64_t lineY_ = -1;
     std::uint8_t* line_ = nullptr;
     // The 16 pixels shortCodes4 last stored, from byte wordByte_ of row wordY_
@@ -364,8 +370,8 @@ private:
 
 }  // namespace
 
-void DecodeRle(CodedBytes& in, IndexRows& rows, std::int32_t width, std::int32_t height, bool fourBit) {
-    RleDecoder(rows, width, height, fourBit).decode(in);
+bool DecodeRle(CodedBytes& in, IndexRows& rows, std::int32_t width, std::int32_t height, bool fourBit) {
+    return RleDecoder(rows, width, height, fourBit).decode(in);
 }
 
 }  // namespace tessarine

@@ -26,6 +26,8 @@ public:
     std::size_t ensure(std::size_t wanted);
     const std::uint8_t* data() const { return block_.data() + begin_; }
     void consume(std::size_t n) { begin_ += n; }
+    // Whether the file ended before the data size the header gave.
+    bool fileEnded() const { return fileEnded_; }
 
 private:
     ByteReader& reader_;
@@ -34,6 +36,7 @@ private:
     std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(ByteReader::kBufferSize + kReadPast);
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    bool fileEnded_ = false;
 };
 
 // Where the run-length decoder puts its rows of indices: the row of each file
@@ -47,7 +50,9 @@ public:
 // Decodes the codes of a `width` x `height` RLE8 picture (RLE4 when `fourBit`)
 // into `rows`: 8-bit indices, or 4-bit ones two a byte as the file packs them.
 // Runs that go past the right edge are cut there; anything that moves below
-// the last row ends the picture; pixels the codes never reach stay 0.
-void DecodeRle(CodedBytes& in, IndexRows& rows, std::int32_t width, std::int32_t height, bool fourBit);
+// the last row ends the picture; pixels the codes never reach stay 0. True
+// when the codes end the picture (an end-of-bitmap code, or a move below its
+// last row); false when they stop short of that because the data ends.
+bool DecodeRle(CodedBytes& in, IndexRows& rows, std::int32_t width, std::int32_t height, bool fourBit);
 
 }  // namespace tessarine

@@ -177,6 +177,7 @@ struct CutBitmapCase {
     bool fromStandardInput;
     std::string out;
     bool warned;
+    std::vector<std::string> options = {};   // before the file's name
 };
 
 class CliCutBitmap : public CliProgram, public ::testing::WithParamInterface<CutBitmapCase> {};
@@ -187,12 +188,34 @@ TEST_P(CliCutBitmap, ConvertsWithAWarning) {
     CliInput input;
     if (c.fromStandardInput) input.standardInput = dir.file("cut.bmp");
     const std::string name = c.fromStandardInput ? "-" : "cut.bmp";
-    const CliRun r = run({"-x", "4", "-y", "4", name}, input);
+    std::vector<std::string> args{"-x", "4", "-y", "4"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(name);
+    const CliRun r = run(args, input);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.warned ? FailureLine(name, "warning: the picture data ends early; the picture is read as far "
                                                   "as it goes")
                               : "");
+}
+
+// 8 x 8 run-length white (RLE8, or RLE4 when `bitCount` is 4), bottom-up:
+// `rows` rows of codes, each ended by an end of line, then `ending` (an
+// end-of-bitmap code, or nothing). The header gives the codes' size plus
+// `claimedMore`; the rows the codes leave out stay index 0, black.
+BmpSpec whiteRleSpec(int bitCount, int rows, std::initializer_list<std::uint8_t> ending, std::uint32_t claimedMore) {
+    BmpSpec s;
+    s.width = 8;
+    s.height = 8;
+    s.bitCount = static_cast<std::uint16_t>(bitCount);
+    s.compression = bitCount == 8 ? 1 : 2;
+    s.table = {RGBQuad{0, 0, 0, 0}, RGBQuad{255, 255, 255, 0}};
+    RleWriter codes;
+    for (int y = 0; y < rows; ++y) codes.Run(8, bitCount == 8 ? 0x01 : 0x11).EndOfLine();
+    codes.Bytes(ending);
+    s.pixels = codes.bytes();
+    s.imageSize = static_cast<std::uint32_t>(s.pixels.size()) + claimedMore;
+    return s;
 }
 
 // 8 x 8 white, bottom-up: the rows a cut file leaves out stay 0, black.
@@ -230,7 +253,26 @@ INSTANTIATE_TEST_SUITE_P(
                           s.pixels.resize(s.pixels.size() / 2);
                           return BuildBmp(s);
                       }, true, "**\n  \n", true},
-        CutBitmapCase{"complete_on_standard_input", [] { return BuildBmp(whiteSpec(24)); }, true, "  \n  \n", false}),
+        CutBitmapCase{"complete_on_standard_input", [] { return BuildBmp(whiteSpec(24)); }, true, "  \n  \n", false},
+        // Run-length codes that end the picture have lost nothing, however
+        // many bytes the header promised; codes that stop short of its end
+        // where the file ends were cut. Each through the bands and through
+        // the whole bitmap (-d 24).
+        CutBitmapCase{"rle8_ended_by_its_code_header_claims_more",
+                      [] { return BuildBmp(whiteRleSpec(8, 8, {0, 1}, 64)); }, false, "  \n  \n", false},
+        CutBitmapCase{"rle8_ended_by_its_code_whole_bitmap",
+                      [] { return BuildBmp(whiteRleSpec(8, 8, {0, 1}, 64)); }, false, "  \n  \n", false, {"-d", "24"}},
+        CutBitmapCase{"rle4_ended_below_its_last_row_on_standard_input",
+                      [] { return BuildBmp(whiteRleSpec(4, 8, {}, 3)); }, true, "  \n  \n", false},
+        CutBitmapCase{"rle4_ended_early_by_its_code", [] { return BuildBmp(whiteRleSpec(4, 4, {0, 1}, 100)); }, false,
+                      "**\n  \n", false},
+        CutBitmapCase{"rle8_codes_stop_where_the_header_says", [] { return BuildBmp(whiteRleSpec(8, 4, {}, 0)); },
+                      false, "**\n  \n", false},
+        CutBitmapCase{"rle8_cut", [] { return BuildBmp(whiteRleSpec(8, 4, {}, 40)); }, false, "**\n  \n", true},
+        CutBitmapCase{"rle8_cut_whole_bitmap", [] { return BuildBmp(whiteRleSpec(8, 4, {}, 40)); }, false,
+                      "**\n  \n", true, {"-d", "24"}},
+        CutBitmapCase{"rle4_cut_inside_a_code_on_standard_input",
+                      [] { return BuildBmp(whiteRleSpec(4, 4, {0}, 40)); }, true, "**\n  \n", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliProgram, OutputFileGetsTheTextAndReplacesAnOldOne) {
