@@ -3,6 +3,7 @@
 #include "rle_stores.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -65,7 +66,6 @@ public:
                 p = fourBit_ ? shortCodes4(p, lastShort, end) : shortCodes8(p, lastShort, end);
                 if (p != before) continue;
                 more = step(p, end);
-                wordY_ = -1;   // step() may have written where shortCodes4's pixels lie
             }
             in.consume(static_cast<std::size_t>(p - begin));
             if (!more || last || y_ >= height_) return ended_ || y_ >= height_;
@@ -253,49 +253,63 @@ private:
     // `p` up to `last` (the code's data all before `end`). One path for both
     // kinds, chosen by selecting values rather than by a branch that would
     // often be mispredicted; the state in locals, since a store into the row
-    // may alias any member and would make the compiler reload it. The row's
-    // last 16 pixels stay in a register: reading back what the last write
-    // stored a few bytes earlier would stall the processor (the read overlaps
-    // the write without matching it), and each code would wait for the one
-    // before. x only grows along a row and the row starts zero, so every pixel
-    // past those is still 0. Returns where it stopped, for step() to take the
-    // code there.
+    // may alias any member and would make the compiler reload it. Each code
+    // is one 8-byte store from x's byte, made of the code alone and the pixel
+    // before x where x is odd (the last of the code before, kept in a
+    // register): nothing is read back from the row, and no code waits for the
+    // one before but for x and where its bytes start, which a code's first
+    // two bytes give. Pixels are handled as the bytes read in big-endian
+    // order, pixel j at bits 60 - 4j, the order they lie in along the row.
+    // x only grows along a row and the row starts zero, so the pixels a store
+    // puts past its run are the 0 already there, or the next store's to
+    // write. Returns where it stopped, for step() to take the code there.
     const std::uint8_t* shortCodes4(const std::uint8_t* p, const std::uint8_t* last, const std::uint8_t* end) {
         std::int64_t x = x_;
-        const std::int64_t lastByte = rowBytes4_ - 8;   // the last an 8-byte write may start at
-        if (x >= width_ || (x >> 1) > lastByte) return p;
+        // The last x whose byte an 8-byte store may start at.
+        const std::int64_t lastX = 2 * (rowBytes4_ - 8) + 1;
+        if (x >= width_ || x > lastX) return p;
+        const std::int64_t width = width_;
         std::uint8_t* const row = line();
-        std::uint64_t pixels = wordY_ == y_ ? pixels_ : swapHalves(load8(row + (x >> 1)));
-        std::int64_t byte = wordY_ == y_ ? wordByte_ : x >> 1;
-        while (p <= last && end - p >= 10) {
-            const std::uint8_t first = p[0];
-            const std::uint8_t second = p[1];
+        // The pixel before x at bits 60 to 63 when it shares x's byte, else 0.
+        std::uint64_t before = (x & 1) ? std::uint64_t{row[x >> 1]} >> 4 << 60 : 0;
+        // The last code start with the code's 10 bytes (2 and 8 of data) readable.
+        const std::uint8_t* const stop = std::min(last, end - 10);
+        while (p <= stop) {
+            const unsigned first = p[0];
+            const unsigned second = p[1];
             // All ones for an encoded run, 0 for an absolute one: masks, not branches.
             const std::uint64_t encoded = 0ull - std::uint64_t{first > 0};
-            const unsigned count = static_cast<unsigned>((first & encoded) | (second & ~encoded));
-            const bool escape = first == 0 && second <= 2;   // end of line or bitmap, delta
-            if (escape | (count > 15) | (x + count > width_) | ((x >> 1) > lastByte)) break;
-            // An encoded run alternates the code byte's two pixels; pixel j at bits 4j.
-            const std::uint64_t alternating = 0x0101010101010101ull * ((second >> 4) | ((second & 0x0F) << 4));
-            const std::uint64_t run = (alternating & encoded) | (swapHalves(load8(p + 2)) & ~encoded);
-            const std::int64_t at = x >> 1;
-            const std::int64_t moved = std::min<std::int64_t>(at - byte, 8);
-            pixels = (pixels >> (4 * moved)) >> (4 * moved);   // a shift by 64 would be undefined
+            const unsigned count = first | (second & ~static_cast<unsigned>(encoded));
+            // Runs of 1 to 15 pixels; an end of line or bitmap and a delta
+            // (codes 0 0 to 0 2) and longer runs go to step().
+            if (count - 1u > 14u || ((first << 8) | second) < 3u || x + count > width || x > lastX) break;
+            // An encoded run repeats the code byte's two pixels, as a row holds them.
+            const std::uint64_t run = ((kEveryByte * second) & encoded) | (loadBigEndian8(p + 2) & ~encoded);
             const unsigned odd = static_cast<unsigned>(x & 1);
-            const std::uint64_t mask = ((std::uint64_t{1} << (4 * count)) - 1) << (4 * odd);
-            pixels = (pixels & ~mask) | ((run << (4 * odd)) & mask);
-            const std::uint64_t word = swapHalves(pixels);
-            std::memcpy(row + at, &word, 8);
-            byte = at;
+            const std::uint64_t pixels = before | ((run & kFirstPixels[count]) >> (4 * odd));
+            storeBigEndian8(row + (x >> 1), pixels);
             x += count;
-            const unsigned dataBytes = ((count + 1) / 2 + 1) & ~1u;   // an absolute run's, padded to a word
+            before = (run << (4 * (count - 1))) & (0ull - static_cast<std::uint64_t>(x & 1)) & (0xFull << 60);
+            // An absolute run's data: (second + 1) / 2 bytes, padded to a word.
+            const unsigned dataBytes = ((second + 3u) >> 2) << 1;
             p += 2 + (dataBytes & ~static_cast<unsigned>(encoded));
         }
         x_ = x;
-        pixels_ = pixels;
-        wordByte_ = byte;
-        wordY_ = y_;
         return p;
+    }
+    // The top n nibbles of a word: the first n pixels in big-endian order.
+    static constexpr auto kFirstPixels = [] {
+        std::array<std::uint64_t, 16> masks{};
+        for (unsigned n = 1; n < 16; ++n) masks[n] = ~(~0ull >> (4 * n));
+        return masks;
+    }();
+    static std::uint64_t loadBigEndian8(const std::uint8_t* bytes) {
+        const std::uint64_t word = load8(bytes);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+    }
+    static void storeBigEndian8(std::uint8_t* bytes, std::uint64_t word) {
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        std::memcpy(bytes, &word, 8);
     }
     static std::uint64_t load8(const std::uint8_t* bytes) {
         std::uint64_t word;
@@ -361,11 +375,6 @@ private:
     bool ended_ = false;   // by an end-of-bitmap code
     std::int64_t lineY_ = -1;
     std::uint8_t* line_ = nullptr;
-    // The 16 pixels shortCodes4 last stored, from byte wordByte_ of row wordY_
-    // (-1 once step() has written, whose bytes are read back instead).
-    std::uint64_t pixels_ = 0;
-    std::int64_t wordByte_ = 0;
-    std::int64_t wordY_ = -1;
 };
 
 }  // namespace
