@@ -142,8 +142,9 @@ private:
     // Most codes of an 8-bit photograph are short runs. This takes such codes
     // one after another along the row, from `p` up to `last` (the code's data
     // all before `end`), as shortCodes4 does for 4-bit rows, with stores wider
-    // than the run: 32 bytes of an encoded run's index or of an absolute run's
-    // data, whatever the run's length. The bytes a store puts past its run are
+    // than the run: pieces of 32 bytes of an encoded run's index or of an
+    // absolute run's data, up to 255 bytes in 8 pieces, without leaving the
+    // loop for a long run. The bytes a store puts past its run are
     // written again by the next code's store, which starts where the run ends;
     // those past the last run are set back to 0 when the loop ends, since
     // everything right of x on a row is still 0 (x only grows along a row).
@@ -185,12 +186,18 @@ private:
             const std::uint64_t encoded = 0ull - std::uint64_t{first > 0};
             const unsigned count = static_cast<unsigned>((first & encoded) | (second & ~encoded));
             const bool escape = first == 0 && second <= 2;   // end of line or bitmap, delta
-            if (escape | (count > kStore) | (x + count > width_) | (x + kStore > rowBytes8_)) break;
+            // The run's stores: as many of 32 bytes as it takes, the data they
+            // read within the block (as a code's longest data always is before
+            // `last`), the bytes they write within the row.
+            const std::int64_t span = (count + kStore - 1) / kStore * kStore;
+            if (escape | (x + count > width_) | (x + span > rowBytes8_) | (end - p < 2 + span)) break;
             const std::uint64_t fill = kEveryByte * second & encoded;
+            for (std::int64_t at = 0; at < span; at += kStore) {
 #pragma GCC unroll 4
-            for (int i = 0; i < kStore / 8; ++i) {
-                const std::uint64_t bytes = fill | (load8(p + 2 + 8 * i) & ~encoded);
-                std::memcpy(row + x + 8 * i, &bytes, 8);
+                for (int i = 0; i < kStore / 8; ++i) {
+                    const std::uint64_t bytes = fill | (load8(p + 2 + at + 8 * i) & ~encoded);
+                    std::memcpy(row + x + at + 8 * i, &bytes, 8);
+                }
             }
             x += count;
             const unsigned dataBytes = (count + 1) & ~1u;   // an absolute run's, padded to a word
