@@ -1,6 +1,7 @@
 #include "bmp_reader.h"
 
 #include "conversion/errors.h"
+#include "band_relay.h"
 #include "conversion/messages.h"
 #include "rle_decoder.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace tessarine {
@@ -201,11 +203,21 @@ std::int32_t bandRows(std::size_t bandBytes, std::size_t rowBytes, std::int32_t 
                                                              static_cast<std::size_t>(height)));
 }
 
+// A picture of a few bands and more is read (or decoded) on this thread while
+// the target reduces the band before on a second one, where there are two
+// cores: the two halves of the work take about as long for a plain file, and
+// wall-clock time falls to the longer. Below that, starting a thread costs
+// more than it saves.
+bool relayOnAThread(std::int32_t bandRows, std::int32_t height) {
+    constexpr std::int32_t kThreadedFromBands = 4;
+    return height / bandRows >= kThreadedFromBands && std::thread::hardware_concurrency() >= 2;
+}
+
 // Band row 0 holds file row `fileRow`: the picture row it is, and the way on.
-void putBand(RowTarget& target, const TBitmap& band, std::int32_t count, std::int64_t fileRow, const Header& h) {
+void putBand(BandRelay& relay, const TBitmap& band, std::int32_t count, std::int64_t fileRow, const Header& h) {
     const auto row = static_cast<std::int32_t>(fileRow);
-    if (h.topDown()) target.PutBand(band, count, row, 1);
-    else target.PutBand(band, count, static_cast<std::int32_t>(h.height()) - 1 - row, -1);
+    if (h.topDown()) relay.Put(band, count, row, 1);
+    else relay.Put(band, count, static_cast<std::int32_t>(h.height()) - 1 - row, -1);
 }
 
 // readPlain's reading, a band at a time: the same bytes from the file, the same zeros past them.
@@ -214,34 +226,40 @@ void streamPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table
     const auto height = static_cast<std::int32_t>(h.height());
     const std::size_t stride = static_cast<std::size_t>(rowLength(h.width, h.bitCount));
     const std::int32_t rows = bandRows(bandBytes, stride, height);
-    auto band = plainBitmap(h, std::move(table), rows);
-    target.BeginBands(band->Width(), height, *band);
-    std::uint8_t* const bytes = band->ScanLine(0);   // the band's rows lie one after another
-    assert(band->RowBytes() == stride);
+    const bool threaded = relayOnAThread(rows, height);
+    // Two bands on a thread, filled in turn; one otherwise.
+    const std::unique_ptr<TBitmap> bands[2] = {plainBitmap(h, table, rows),
+                                               threaded ? plainBitmap(h, std::move(table), rows) : nullptr};
+    target.BeginBands(bands[0]->Width(), height, *bands[0]);
+    BandRelay relay(target, threaded);
     std::uint64_t left = pixelDataSize(h);
-    for (std::int32_t first = 0; first < height; first += rows) {
+    for (std::int32_t first = 0, turn = 0; first < height; first += rows, turn ^= relay.Threaded()) {
+        TBitmap& band = *bands[turn];
+        std::uint8_t* const bytes = band.ScanLine(0);   // the band's rows lie one after another
+        assert(band.RowBytes() == stride);
         const std::int32_t count = std::min(rows, height - first);
         const std::size_t size = stride * static_cast<std::size_t>(count);
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
         const std::size_t got = wanted > 0 ? reader.ReadUpTo(bytes, wanted) : 0;
         left = got < wanted ? 0 : left - got;
         std::memset(bytes + got, 0, size - got);
-        putBand(target, *band, count, first, h);
+        putBand(relay, band, count, first, h);
     }
+    relay.Finish();
     target.EndRows();
 }
 
 // The run-length decoder's rows in a band: a row past the band hands the band
-// over and starts the next one, cleared; rows the data never reaches go over
-// as zeros, as the whole bitmap keeps them.
+// over and starts the next one, cleared (the other of two on a thread); rows
+// the data never reaches go over as zeros, as the whole bitmap keeps them.
 class BandIndexRows final : public IndexRows {
 public:
-    BandIndexRows(TBitmap& band, std::size_t rowBytes, const Header& h, RowTarget& target)
-        : band_(band), rowBytes_(rowBytes), header_(h), target_(target), height_(h.height()) {}
+    BandIndexRows(TBitmap& band, TBitmap& other, std::size_t rowBytes, const Header& h, BandRelay& relay)
+        : band_(&band), other_(&other), rowBytes_(rowBytes), header_(h), relay_(relay), height_(h.height()) {}
 
     std::uint8_t* row(std::int64_t fileRow) override {
-        while (fileRow >= first_ + band_.Height()) handOver();
-        return band_.ScreenIndexRow(static_cast<std::int32_t>(fileRow - first_));
+        while (fileRow >= first_ + band_->Height()) handOver();
+        return band_->ScreenIndexRow(static_cast<std::int32_t>(fileRow - first_));
     }
     // Every row not yet handed over.
     void finish() {
@@ -250,16 +268,19 @@ public:
 
 private:
     void handOver() {
-        const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(band_.Height(), height_ - first_));
-        putBand(target_, band_, count, first_, header_);
-        std::memset(band_.ScreenIndexRow(0), 0, rowBytes_ * static_cast<std::size_t>(count));
-        first_ += band_.Height();
+        const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(band_->Height(), height_ - first_));
+        putBand(relay_, *band_, count, first_, header_);
+        // The other band, handed over before, is free again once Put returns.
+        std::swap(band_, other_);
+        std::memset(band_->ScreenIndexRow(0), 0, rowBytes_ * static_cast<std::size_t>(band_->Height()));
+        first_ += band_->Height();
     }
 
-    TBitmap& band_;
+    TBitmap* band_;
+    TBitmap* other_;   // the same band when the relay takes each band before Put returns
     const std::size_t rowBytes_;   // of an index row; the band's rows lie one after another
     const Header& header_;
-    RowTarget& target_;
+    BandRelay& relay_;
     const std::int64_t height_;
     std::int64_t first_ = 0;   // the file row of the band's row 0
 };
@@ -293,13 +314,22 @@ void streamRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, 
     const auto height = static_cast<std::int32_t>(h.height());
     const int bits = h.compression == kRle4 ? 4 : 8;
     const auto rowBytes = static_cast<std::size_t>(rowLength(width, bits));
-    auto band = TBitmap::CreateDeviceScreenIndexed(width, bandRows(bandBytes, rowBytes, height), table, bits);
-    band->SetPalette(std::move(table));
-    target.BeginBands(width, height, *band);
+    const std::int32_t rows = bandRows(bandBytes, rowBytes, height);
+    const bool threaded = relayOnAThread(rows, height);
+    const auto makeBand = [&] {
+        auto band = TBitmap::CreateDeviceScreenIndexed(width, rows, table, bits);
+        band->SetPalette(table);
+        return band;
+    };
+    // Two bands on a thread, filled in turn; one otherwise.
+    const std::unique_ptr<TBitmap> bands[2] = {makeBand(), threaded ? makeBand() : nullptr};
+    target.BeginBands(width, height, *bands[0]);
+    BandRelay relay(target, threaded);
     CodedBytes coded(reader, pixelDataSize(h));
-    BandIndexRows rows(*band, rowBytes, h, target);
-    decodeRle(reader, coded, rows, h);
-    rows.finish();
+    BandIndexRows indexRows(*bands[0], relay.Threaded() ? *bands[1] : *bands[0], rowBytes, h, relay);
+    decodeRle(reader, coded, indexRows, h);
+    indexRows.finish();
+    relay.Finish();
     target.EndRows();
 }
 
