@@ -13,7 +13,6 @@
 #include "conversion/text_art/output_text.h"
 #include "conversion/text_art/two_color_reduction.h"
 #include "conversion/text_art/text_rows.h"
-#include "conversion/text_art/two_color_rows.h"
 #include "conversion/text_art/unit_art.h"
 #include "conversion/picture/picture.h"
 #include "conversion/files/whole_file_writer.h"
@@ -135,29 +134,25 @@ void convert(const Options& options, const std::string& name, std::string_view h
         if (options.threshold) applyThreshold(*options.threshold, picture.Bitmap());
         if (options.depth) picture.Bitmap().SetPixelFormat(*options.depth);
         if (!options.noText) textOfBitmap(options, picture, settingsFor(options, picture.Bitmap(), out), output);
-    } else if (options.style.UsesMeanLumas()) {
-        // Unit lumas summed and decided as the rows come; the grid is known once
-        // the picture's size is.
-        LumaUnitRows rows(
-            [&](std::int32_t width, std::int32_t height) {
-                return FittedUnitSettings(options, width, height, defaultColumns(options, out));
-            },
-            options.style, threshold, output);
-        load(rows);
-    } else if (drawsUnits(options.style)) {
-        TwoColorRows rows(threshold);
-        load(rows);
-        picture.Assign(rows.Take());
-        GenerateUnitsFromTwoColors(picture.Bitmap(), settingsFor(options, picture.Bitmap(), out), options.style, output);
     } else {
-        // The window's strings: counted and written as the rows come, keeping
-        // one row of the picture, not the picture.
-        TextRows rows(
-            [&](std::int32_t width, std::int32_t height) {
-                return FittedUnitSettings(options, width, height, defaultColumns(options, out));
-            },
-            threshold, output);
-        load(rows);
+        // The text made as the rows come; the grid is known once the picture's size is.
+        const auto settingsOfSize = [&](std::int32_t width, std::int32_t height) {
+            return FittedUnitSettings(options, width, height, defaultColumns(options, out));
+        };
+        if (options.style.UsesMeanLumas()) {
+            // Unit lumas summed and decided.
+            LumaUnitRows rows(settingsOfSize, options.style, threshold, output);
+            load(rows);
+        } else if (drawsUnits(options.style)) {
+            // Dots by the window's majority rule, counted as the strings are.
+            MajorityUnitRows rows(settingsOfSize, options.style, threshold, output);
+            load(rows);
+        } else {
+            // The window's strings: counted and written keeping one row of the
+            // picture, not the picture.
+            TextRows rows(settingsOfSize, threshold, output);
+            load(rows);
+        }
     }
     const std::string_view text = output.Bytes();
 

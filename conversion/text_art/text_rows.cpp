@@ -23,35 +23,17 @@ void TextRows::BeginRows(std::int32_t width, std::int32_t height) {
         return;
     }
     if (lines_->RowCount() <= 0 || lines_->ColumnCount() <= 0) return;
-    counter_.emplace(lines_->Grid().columns);
-    band_ = TBitmap::CreateDeviceMonochrome(width, 1);
-    counts_.assign(static_cast<std::size_t>(lines_->ColumnCount()), 0);
-    gridRow_ = 0;
-    gridRowEnd_ = lines_->Grid().rows.Start(1);
-    counter_->Begin(counts_.data());
-    counting_ = true;
+    counts_.emplace(width, lines_->Grid(), threshold_);
 }
 
 void TextRows::PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept {
-    // Rows below the last grid row (the window's remainder) are in no cell.
-    if (!counting_ || y >= gridRowEnd_) return;
-    ReduceBgrRows(bgr, 0, 1, *band_, 0, threshold_);
-    counter_->Add(band_->ScanLine(0));
-    if (y + 1 < gridRowEnd_) return;
-    counter_->End();
+    if (!counts_ || !counts_->Add(y, bgr)) return;
     try {
-        lines_->Put(gridRow_, counts_);
+        lines_->Put(counts_->Row(), counts_->Counts());
     } catch (...) {
         failure_ = std::current_exception();   // thrown by EndRows, outside the decoder's frames
-        counting_ = false;
-        return;
+        counts_.reset();
     }
-    if (++gridRow_ == lines_->RowCount()) {
-        counting_ = false;
-        return;
-    }
-    gridRowEnd_ = lines_->Grid().rows.Start(gridRow_ + 1);
-    counter_->Begin(counts_.data());
 }
 
 void TextRows::BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) {

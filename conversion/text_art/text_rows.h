@@ -9,8 +9,8 @@
 // are reduced into the picture's monochrome bits as they come, and counted
 // once the last has arrived: the monochrome bitmap, not the picture.
 
+#include "dark_row_counts.h"
 #include "grid_lines.h"
-#include "cell_counter.h"
 #include "output_text.h"
 #include "two_color_rows.h"
 #include "conversion/picture/bitmap.h"
@@ -51,12 +51,7 @@ private:
     LineSink& output_;
     std::exception_ptr failure_;
     std::optional<detail::GridLines> lines_;
-    std::optional<detail::BitRowCounter> counter_;
-    std::unique_ptr<TBitmap> band_;          // one row of monochrome bits
-    std::vector<std::uint64_t> counts_;
-    std::int64_t gridRow_ = 0;               // the grid row the next pixel row falls in
-    std::int64_t gridRowEnd_ = 0;            // its last pixel row + 1
-    bool counting_ = false;
+    std::optional<detail::DarkRowCounts> counts_;   // while rows are counted
     std::unique_ptr<TwoColorRows> bands_;    // while bands arrive
 };
 

@@ -1,6 +1,7 @@
 #include "unit_art.h"
 
 #include "cell_counter.h"
+#include "two_color_reduction.h"
 #include "step_parser.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
@@ -23,6 +24,21 @@ std::int64_t countCharacters(std::int32_t pixels, std::int32_t step, int units) 
 GridAxis fittedDots(std::int32_t pixels, std::int32_t characters, int units) {
     const std::int64_t whole = std::min<std::int64_t>(characters, pixels / units);
     return GridAxis::Fitted(pixels, std::max<std::int64_t>(whole, 0) * units);
+}
+
+// The width of each unit of `columns`.
+void unitWidths(const GridAxis& columns, std::vector<std::uint64_t>& widths) {
+    widths.resize(static_cast<std::size_t>(columns.Count()));
+    AxisWalk walk(columns);
+    for (auto& w : widths) w = static_cast<std::uint64_t>(walk.Next());
+}
+
+// The majority rule on a unit row's dark counts: a unit is dark when more than
+// half of its own pixels are.
+void majorityTones(const std::uint64_t* counts, const std::vector<std::uint64_t>& widths, std::int64_t rowHeight,
+                   std::uint8_t* tones) noexcept {
+    const auto height = static_cast<std::uint64_t>(rowHeight);
+    for (std::size_t c = 0; c < widths.size(); ++c) tones[c] = counts[c] > widths[c] * height / 2 ? 1 : 0;
 }
 
 }  // namespace
@@ -126,15 +142,72 @@ void GenerateUnitsFromTwoColors(TBitmap& reduced, const GenerateSettings& settin
     detail::CellCounter counter(reduced, grid);
     std::vector<std::uint64_t> counts(tones.size());
     std::vector<std::uint64_t> columnWidths(tones.size());
-    AxisWalk walk(grid.columns);
-    for (auto& w : columnWidths) w = static_cast<std::uint64_t>(walk.Next());
+    unitWidths(grid.columns, columnWidths);
     for (std::int64_t r = 0; r < rows; ++r) {
         counter.Count(r, counts.data());
-        // A dot is dark when more than half of its own pixels are.
-        const auto rowHeight = static_cast<std::uint64_t>(grid.rows.Size(r));
-        for (std::size_t c = 0; c < counts.size(); ++c) tones[c] = counts[c] > columnWidths[c] * rowHeight / 2 ? 1 : 0;
+        majorityTones(counts.data(), columnWidths, grid.rows.Size(r), tones.data());
         writer.Put(tones.data());
     }
+}
+
+MajorityUnitRows::MajorityUnitRows(SettingsFor settings, const ArtStyle& style, DarkBoundary threshold, LineSink& output)
+    : settingsFor_(std::move(settings)), style_(style), threshold_(threshold), output_(output) {}
+
+void MajorityUnitRows::TakeBitmap(std::unique_ptr<TBitmap> bitmap) {
+    bitmap->SetThreshold(threshold_);
+    ReduceToTwoColors(*bitmap);
+    GenerateUnitsFromTwoColors(*bitmap, settingsFor_(bitmap->Width(), bitmap->Height()), style_, output_);
+}
+
+void MajorityUnitRows::BeginRows(std::int32_t width, std::int32_t height) {
+    GenerateSettings settings;
+    try {
+        settings = settingsFor_(width, height);
+        grid_ = UnitGridFor(width, height, settings, style_);
+    } catch (...) {
+        failure_ = std::current_exception();
+        return;
+    }
+    if (grid_.rows.Count() == 0) return;
+    writer_ = std::make_unique<UnitRowWriter>(settings, style_, grid_.columns.Count(), grid_.rows.Count(), output_);
+    tones_.assign(static_cast<std::size_t>(grid_.columns.Count()), 0);
+    if (tones_.empty()) return;
+    unitWidths(grid_.columns, columnWidths_);
+    counts_.emplace(width, grid_, threshold_);
+}
+
+void MajorityUnitRows::PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept {
+    if (!counts_ || !counts_->Add(y, bgr)) return;
+    majorityTones(counts_->Counts().data(), columnWidths_, grid_.rows.Size(counts_->Row()), tones_.data());
+    try {
+        writer_->Put(tones_.data());
+    } catch (...) {
+        failure_ = std::current_exception();   // thrown by EndRows, outside the decoder's frames
+        counts_.reset();
+    }
+}
+
+void MajorityUnitRows::BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) {
+    bands_ = std::make_unique<TwoColorRows>(threshold_);
+    bands_->BeginBands(width, height, layout);
+}
+
+void MajorityUnitRows::PutBand(const TBitmap& band, std::int32_t count, std::int32_t first, int step) {
+    bands_->PutBand(band, count, first, step);
+}
+
+void MajorityUnitRows::EndRows() {
+    if (bands_) {
+        bands_->EndRows();
+        const std::unique_ptr<TBitmap> bitmap = bands_->Take();
+        bands_.reset();
+        GenerateUnitsFromTwoColors(*bitmap, settingsFor_(bitmap->Width(), bitmap->Height()), style_, output_);
+        return;
+    }
+    if (failure_) std::rethrow_exception(failure_);
+    // Rows but no columns: an empty line a character row.
+    if (writer_ && tones_.empty())
+        for (std::int64_t r = 0; r < grid_.rows.Count(); ++r) writer_->Put(tones_.data());
 }
 
 LumaUnitRows::LumaUnitRows(SettingsFor settings, const ArtStyle& style, DarkBoundary threshold, LineSink& output)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +153,109 @@ INSTANTIATE_TEST_SUITE_P(
         // More characters asked than the picture has pixels for: as many whole ones as fit.
         DotsCase{"braille_more_than_the_pixels", {"###", "###", "###", "###"}, fitted(5, 3), GlyphSet::Braille, "\u28FF\n"},
         DotsCase{"braille_narrower_than_a_character", {"#", "#", "#", "#"}, fitted(5, 1), GlyphSet::Braille, "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The majority rule as rows arrive: the same lines as from the whole reduced
+// bitmap, with the picture handed over row by row, in bands bottom row first,
+// and whole; a grid's failure comes once the rows are in.
+struct MajorityRowsCase {
+    const char* name;
+    std::int32_t width, height;
+    GenerateSettings settings;
+    GlyphSet set;
+    int threshold = 128;
+    int darkFrom = 0;   // rows from here on black: all-dark units at a counting path's row limit
+};
+
+class MajorityRows : public ::testing::TestWithParam<MajorityRowsCase> {};
+
+std::unique_ptr<TBitmap> coloured(std::int32_t width, std::int32_t height, int darkFrom) {
+    auto bitmap = TBitmap::CreateIndependent(width, height, DibLayout{});
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            std::uint8_t* p = bitmap->ScanLine(y) + 3 * x;
+            const bool dark = darkFrom > 0 && y >= darkFrom;
+            p[0] = dark ? 0 : static_cast<std::uint8_t>((x * 53 + y * 7) % 256);
+            p[1] = dark ? 0 : static_cast<std::uint8_t>((x * 11 + y * 29 + x * y) % 256);
+            p[2] = dark ? 0 : static_cast<std::uint8_t>((x * 3 + y * 61) % 256);
+        }
+    return bitmap;
+}
+
+std::string failureOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return "";
+}
+
+TEST_P(MajorityRows, GiveTheLinesOfTheWholeReducedBitmap) {
+    const MajorityRowsCase& c = GetParam();
+    const auto source = coloured(c.width, c.height, c.darkFrom);
+    const auto settingsFor = [&](std::int32_t, std::int32_t) { return c.settings; };
+    std::string expected;
+    const std::string expectedFailure = failureOf([&] {
+        auto bitmap = coloured(c.width, c.height, c.darkFrom);
+        bitmap->SetThreshold(DarkBoundary(c.threshold));
+        expected = majority(std::move(bitmap), c.settings, glyphs(c.set));
+    });
+
+    OutputText byRows("\n");
+    MajorityUnitRows rows(settingsFor, glyphs(c.set), DarkBoundary(c.threshold), byRows);
+    ASSERT_NO_THROW(rows.BeginRows(c.width, c.height));
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(c.width) * 3);
+    for (std::int32_t y = 0; y < c.height; ++y) {
+        std::memcpy(row.data(), source->ScanLine(y), row.size());
+        rows.PutRow(y, row.data());
+    }
+    EXPECT_EQ(failureOf([&] { rows.EndRows(); }), expectedFailure);
+
+    OutputText byBands("\n");
+    MajorityUnitRows bands(settingsFor, glyphs(c.set), DarkBoundary(c.threshold), byBands);
+    EXPECT_EQ(failureOf([&] {
+                  const auto band = SameLayout(*source, 3);
+                  bands.BeginBands(c.width, c.height, *band);
+                  for (std::int32_t done = 0; done < c.height; done += 3) {
+                      const std::int32_t count = std::min(3, c.height - done);
+                      const std::int32_t first = c.height - 1 - done;
+                      for (std::int32_t j = 0; j < count; ++j) CopyStoredRow(*source, first - j, *band, j);
+                      bands.PutBand(*band, count, first, -1);
+                  }
+                  bands.EndRows();
+              }),
+              expectedFailure);
+
+    OutputText whole("\n");
+    MajorityUnitRows wholeRows(settingsFor, glyphs(c.set), DarkBoundary(c.threshold), whole);
+    EXPECT_EQ(failureOf([&] { wholeRows.TakeBitmap(coloured(c.width, c.height, c.darkFrom)); }), expectedFailure);
+
+    if (expectedFailure.empty()) {
+        EXPECT_EQ(byRows.Bytes(), expected);
+        EXPECT_EQ(byBands.Bytes(), expected);
+        EXPECT_EQ(whole.Bytes(), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, MajorityRows,
+    ::testing::Values(
+        MajorityRowsCase{"braille_dot_a_pixel", 23, 17, steps("1", "1"), GlyphSet::Braille},
+        MajorityRowsCase{"braille_nibble_dots", 41, 30, steps("4", "2"), GlyphSet::Braille, 100},
+        // Dots 4 pixels wide and 70 tall, all dark below the first rows: past
+        // the 63 rows a byte lane of the nibble path holds.
+        MajorityRowsCase{"braille_all_dark_dots_taller_than_63", 17, 290, steps("4", "70"), GlyphSet::Braille, 128, 5},
+        MajorityRowsCase{"sextants_remainders", 29, 22, steps("3", "2"), GlyphSet::Sextants, 150},
+        MajorityRowsCase{"quadrants_inverted", 21, 9, steps("2", "2", true), GlyphSet::Quadrants},
+        MajorityRowsCase{"halves_fitted_uneven", 47, 23, fitted(9, 4), GlyphSet::Halves},
+        MajorityRowsCase{"braille_fitted_uneven", 53, 37, fitted(7, 3), GlyphSet::Braille, 60},
+        MajorityRowsCase{"braille_all_light", 9, 8, steps("1", "1"), GlyphSet::Braille, 0},
+        MajorityRowsCase{"narrower_than_a_character", 1, 9, steps("1", "1"), GlyphSet::Braille},
+        MajorityRowsCase{"shorter_than_a_character", 9, 3, steps("1", "1"), GlyphSet::Braille},
+        MajorityRowsCase{"bad_horizontal_step", 9, 9, steps("x", "1"), GlyphSet::Braille},
+        MajorityRowsCase{"vertical_step_zero", 9, 9, steps("1", "0"), GlyphSet::Braille},
+        MajorityRowsCase{"horizontal_step_zero", 9, 9, steps("0", "1"), GlyphSet::Braille}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FittedUnits, MeanLumasUseEachCellsOwnPixels) {
