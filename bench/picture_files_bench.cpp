@@ -3,7 +3,6 @@
 // run-length 8-bit file of the same size, against a plain read of the same bytes.
 
 #include "conversion/files/bmp_reader.h"
-#include "conversion/files/picture_files.h"
 #include "conversion/picture/picture.h"
 #include "support/bmp_writer.h"
 #include "support/temp_dir.h"
@@ -60,7 +59,7 @@ void BM_LoadFromFile24(benchmark::State& state) {
     const std::string path = cachedFile(dir, plain24());
     for (auto _ : state) {
         TPicture picture;
-        LoadFromFile(picture, path);
+        picture.LoadFromFile(path);
         benchmark::DoNotOptimize(picture.Graphic());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * plain24().size());

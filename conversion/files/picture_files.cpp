@@ -5,6 +5,7 @@
 #include "icon_reader.h"
 #include "conversion/messages.h"
 #include "metafile_reader.h"
+#include "conversion/picture/picture.h"
 
 #include <algorithm>
 #include <array>
@@ -82,9 +83,9 @@ std::unique_ptr<TGraphic> ReadPictureFile(const std::string& fileName) {
     return ReadPicture(kind, reader);
 }
 
-void LoadFromFile(TPicture& picture, const std::string& fileName) {
+void TPicture::LoadFromFile(const std::string& fileName) {
     // Only a complete graphic replaces the old one; a failure leaves it as it was.
-    picture.Assign(ReadPictureFile(fileName));
+    Assign(ReadPictureFile(fileName));
 }
 
 }  // namespace tessarine

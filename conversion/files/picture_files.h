@@ -1,11 +1,10 @@
 #pragma once
-// Loading a picture file into a TPicture: the reader chosen by the file's
-// extension; also for callers that hold the bytes already (the fuzz target).
+// Choosing a picture file's reader by its extension, for TPicture::LoadFromFile
+// and for callers that hold the bytes already (the fuzz target).
 
 #include "byte_reader.h"
 #include "read_limits.h"
 #include "conversion/picture/graphic.h"
-#include "conversion/picture/picture.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,12 +31,8 @@ std::unique_ptr<TGraphic> ReadPicture(PictureKind kind, ByteReader& reader, cons
 std::unique_ptr<TGraphic> ReadPictureBytes(std::string_view extension, std::span<const std::uint8_t> bytes,
                                            const ReadLimits& limits = {});
 
-// What LoadFromFile reads: the file by its extension, with the same failures,
-// without a picture to put it in.
+// What TPicture::LoadFromFile reads: the file by its extension, with the same
+// failures, without a picture to put it in.
 std::unique_ptr<TGraphic> ReadPictureFile(const std::string& fileName);
-
-// Loads `picture` by the file name's extension; on failure throws Error and
-// keeps the previous graphic without a notice. On success: one notice.
-void LoadFromFile(TPicture& picture, const std::string& fileName);
 
 }  // namespace tessarine

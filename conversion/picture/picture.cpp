@@ -4,6 +4,8 @@
 
 namespace tessarine {
 
+// (LoadFromFile lives with the file readers.)
+
 TBitmap& TPicture::Bitmap() {
     if (auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get())) return *bitmap;
     // Nothing, an icon or a metafile: an empty bitmap takes its place.

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace tessarine {
 
@@ -21,8 +22,13 @@ public:
     TBitmap& Bitmap();
     const TGraphic* Graphic() const noexcept { return graphic_.get(); }
 
+    // Loads by the file name's extension; on failure throws Error and keeps
+    // the previous graphic without a notice. On success: one notice.
+    // Defined beside the file readers (files/picture_files.cpp), which know the
+    // formats; nothing in picture/ depends on them.
+    void LoadFromFile(const std::string& fileName);
+
     // Puts `graphic` in place of the current one and sends one change notice.
-    // (Loading from a file is the file readers' LoadFromFile.)
     void Assign(std::unique_ptr<TGraphic> graphic);
 
     void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }

@@ -1,5 +1,4 @@
 #include "conversion/errors.h"
-#include "conversion/files/picture_files.h"
 #include "conversion/files/whole_file_writer.h"
 #include "conversion/messages.h"
 #include "conversion/picture/picture.h"
@@ -74,16 +73,10 @@ TEST_P(NamingFileTest, KeepsPatternAndName) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, NamingFileTest,
     testing::Values(
-        NamingCase{"missing_file", [](const std::string& d) {
-                       TPicture picture;
-                       LoadFromFile(picture, d + "/caf\xC3\xA9.bmp");
-                   },
+        NamingCase{"missing_file", [](const std::string& d) { TPicture().LoadFromFile(d + "/caf\xC3\xA9.bmp"); },
                    messages::kCannotOpenFile, "<dir>/caf\xC3\xA9.bmp"},
         NamingCase{"unknown_extension",
-                   [](const std::string& d) {
-                       TPicture picture;
-                       LoadFromFile(picture, d + "/\xE5\x9B\xBE.\xE4\xBD\x8D");
-                   },
+                   [](const std::string& d) { TPicture().LoadFromFile(d + "/\xE5\x9B\xBE.\xE4\xBD\x8D"); },
                    messages::kUnknownExtension, "\xE4\xBD\x8D"},
         NamingCase{"missing_folder",
                    [](const std::string& d) { WriteWholeFile(d + "/\xE7\xBC\xBA/out.txt", "text"); },

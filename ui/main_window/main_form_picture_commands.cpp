@@ -2,7 +2,6 @@
 // colour readout.
 #include "main_form.h"
 
-#include "conversion/files/picture_files.h"
 #include "conversion/picture/bitmap.h"
 #include "file_dialogs.h"
 #include "ui/app/busy_cursor.h"
@@ -37,7 +36,7 @@ void TForm1::ToolButtonOpenBMPClick(QObject*) {
     const ui::BusyCursor busy;
     // The file the dialog listed, by the name the file system has for it.
     // A failed load throws here and leaves the picture, the checks and the buttons alone.
-    tessarine::LoadFromFile(picture_, QFile::encodeName(*fileName).toStdString());
+    picture_.LoadFromFile(QFile::encodeName(*fileName).toStdString());
     // An icon or a metafile becomes an empty bitmap here, which reads pfDevice.
     if (picture_.Bitmap().PixelFormat() == tessarine::pfDevice) {
         Device1->setChecked(true);

@@ -1,6 +1,5 @@
 #include "picture_preview.h"
 
-#include "conversion/files/picture_files.h"
 #include "conversion/picture/bitmap.h"
 #include "ui/controls/picture_view.h"
 
@@ -163,7 +162,7 @@ void PicturePreview::showFile(const QString& fileName) {
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
     ++filesRead_;
     try {
-        tessarine::LoadFromFile(picture_, QFile::encodeName(fileName).toStdString());
+        picture_.LoadFromFile(QFile::encodeName(fileName).toStdString());
         showLoadedGraphic(fileName);
     } catch (...) {
         // The preview reports nothing: a file that does not load shows no picture.

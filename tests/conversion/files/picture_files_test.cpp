@@ -1,4 +1,4 @@
-// LoadFromFile: the extension rule, opening and closing the file, and
+// TPicture::LoadFromFile: the extension rule, opening and closing the file, and
 // the picture changing only on success, with one notice.
 
 #include "conversion/picture/bitmap.h"
@@ -88,7 +88,7 @@ TEST_P(FailedLoads, ReportTheirMessageAndLeaveThePictureUntouched) {
 
     TPicture picture;
     WriteFileBytes(dir.file("before.bmp"), smallBmp());
-    LoadFromFile(picture, dir.file("before.bmp"));
+    picture.LoadFromFile(dir.file("before.bmp"));
     TBitmap& before = picture.Bitmap();
     before.SetPixelFormat(pf4bit);
     const TGraphic* graphic = picture.Graphic();
@@ -97,7 +97,7 @@ TEST_P(FailedLoads, ReportTheirMessageAndLeaveThePictureUntouched) {
 
     std::string message;
     try {
-        LoadFromFile(picture, path);
+        picture.LoadFromFile(path);
     } catch (const Error& e) {
         message = e.message();
     }
@@ -154,7 +154,7 @@ TEST(LoadFromFile, BitmapFileOfAnyLetterCaseLoadsWithOneNotice) {
         TPicture picture;
         int notices = 0;
         picture.SetChangeListener([&] { ++notices; });
-        LoadFromFile(picture, dir.file(name));
+        picture.LoadFromFile(dir.file(name));
         EXPECT_EQ(notices, 1) << name;
         auto* bitmap = dynamic_cast<const TBitmap*>(picture.Graphic());
         ASSERT_NE(bitmap, nullptr) << name;
@@ -169,9 +169,9 @@ TEST(LoadFromFile, EachLoadMakesANewBitmap) {
     WriteFileBytes(dir.file("a.bmp"), smallBmp(0x0000FF));
     WriteFileBytes(dir.file("b.bmp"), smallBmp(0xFF0000));
     TPicture picture;
-    LoadFromFile(picture, dir.file("a.bmp"));
+    picture.LoadFromFile(dir.file("a.bmp"));
     picture.Bitmap().SetPixelFormat(pf1bit);
-    LoadFromFile(picture, dir.file("b.bmp"));
+    picture.LoadFromFile(dir.file("b.bmp"));
     EXPECT_EQ(picture.Bitmap().PixelFormat(), pf24bit);
     EXPECT_EQ(picture.Bitmap().Canvas().Pixels(0, 0), 0xFF0000);
 }
@@ -182,7 +182,7 @@ TEST(LoadFromFile, EmptyBitmapFileLoadsAsAnEmptyBitmap) {
     TPicture picture;
     int notices = 0;
     picture.SetChangeListener([&] { ++notices; });
-    LoadFromFile(picture, dir.file("empty.bmp"));
+    picture.LoadFromFile(dir.file("empty.bmp"));
     EXPECT_EQ(notices, 1);
     TBitmap& bitmap = picture.Bitmap();
     EXPECT_TRUE(bitmap.Empty());
@@ -204,7 +204,7 @@ TEST(LoadFromFile, IconAndMetafilesLoadAndLeaveAnEmptyWorkingBitmap) {
         TPicture picture;
         int notices = 0;
         picture.SetChangeListener([&] { ++notices; });
-        LoadFromFile(picture, dir.file(f.name));
+        picture.LoadFromFile(dir.file(f.name));
         EXPECT_EQ(notices, 1) << f.name;
         if (f.icon) EXPECT_NE(dynamic_cast<const TIcon*>(picture.Graphic()), nullptr) << f.name;
         else EXPECT_NE(dynamic_cast<const TMetafile*>(picture.Graphic()), nullptr) << f.name;
@@ -234,7 +234,7 @@ TEST(LoadFromFile, ClosesTheFileOnEveryPath) {
     TPicture picture;
     for (const char* name : {"good.bmp", "bad.bmp", "bad.wmf", "good.ico", "missing.bmp"}) {
         try {
-            LoadFromFile(picture, dir.file(name));
+            picture.LoadFromFile(dir.file(name));
         } catch (const Error&) {
         }
         EXPECT_EQ(openDescriptors(), before) << name;
@@ -251,13 +251,13 @@ TEST(LoadFromFile, FileLockedByAWriterCannotBeOpened) {
     TPicture picture;
     std::string message;
     try {
-        LoadFromFile(picture, path);
+        picture.LoadFromFile(path);
     } catch (const Error& e) {
         message = e.message();
     }
     EXPECT_EQ(message, msg::Format(msg::kCannotOpenFile, path));
     ::close(writer);
-    EXPECT_NO_THROW(LoadFromFile(picture, path)) << "readable again once the writer is gone";
+    EXPECT_NO_THROW(picture.LoadFromFile(path)) << "readable again once the writer is gone";
 }
 
 }  // namespace
