@@ -11,7 +11,8 @@ Each tool mode is scored on every picture at every width, in the polarity its
 output is meant for and in the other one; per mode the better polarity by median
 is kept, as the quality README's table does. Prints the medians (close /
 distance) per width and set, and, for each of our modes, on how many pictures it
-is ahead of the best peer mode. A benchmark: never part of the tests.
+is ahead of the best peer mode (by median), and of every peer mode. A benchmark:
+never part of the tests.
 """
 import argparse
 import os
@@ -42,11 +43,13 @@ def modes(cli):
         'ours braille': ours(cli, '--glyphs', 'braille'),
         'ours braille auto': ours(cli, '--glyphs', 'braille', '--threshold', 'auto'),
         'ours braille fs': ours(cli, '--glyphs', 'braille', '--dither', 'floyd-steinberg'),
+        'ours braille fs 60%': ours(cli, '--glyphs', 'braille', '--dither', 'floyd-steinberg', '--dither-strength', '60'),
         'ours braille atkinson': ours(cli, '--glyphs', 'braille', '--dither', 'atkinson'),
         'ours braille ordered': ours(cli, '--glyphs', 'braille', '--dither', 'ordered'),
         'ours sextants': ours(cli, '--glyphs', 'sextants'),
         'ours sextants auto': ours(cli, '--glyphs', 'sextants', '--threshold', 'auto'),
         'ours sextants fs': ours(cli, '--glyphs', 'sextants', '--dither', 'floyd-steinberg'),
+        'ours sextants fs 30%': ours(cli, '--glyphs', 'sextants', '--dither', 'floyd-steinberg', '--dither-strength', '30'),
         'ours sextants atkinson': ours(cli, '--glyphs', 'sextants', '--dither', 'atkinson'),
         'ours quadrants': ours(cli, '--glyphs', 'quadrants'),
         'ours quadrants fs': ours(cli, '--glyphs', 'quadrants', '--dither', 'floyd-steinberg'),
@@ -134,7 +137,11 @@ def main():
                     ahead = sum(1 for pic in pics if (mode, set_name, cols, pic, best[mode]) in scores and
                                 (top, set_name, cols, pic, best[top]) in scores and
                                 scores[(mode, set_name, cols, pic, best[mode])][idx] > scores[(top, set_name, cols, pic, best[top])][idx])
-                    print(f'  {which}: {mode} ahead of {top} on {ahead}/{len(pics)}')
+                    # Stricter: ahead of every peer mode on the picture, each in its polarity.
+                    every = sum(1 for pic in pics if (mode, set_name, cols, pic, best[mode]) in scores and
+                                all(scores[(mode, set_name, cols, pic, best[mode])][idx] > scores[(m, set_name, cols, pic, best[m])][idx]
+                                    for m in peers if (m, set_name, cols, pic, best[m]) in scores))
+                    print(f'  {which}: {mode} ahead of {top} on {ahead}/{len(pics)}, of every peer on {every}/{len(pics)}')
 
 
 if __name__ == '__main__':
