@@ -3,6 +3,7 @@
 #include "conversion/errors.h"
 #include "band_relay.h"
 #include "conversion/messages.h"
+#include "conversion/picture/storage_size.h"
 #include "rle_decoder.h"
 
 #include <algorithm>
@@ -109,9 +110,6 @@ std::vector<RGBQuad> readColorTable(ByteReader& reader, const Header& h) {
     return table;
 }
 
-// Bytes of one stored row: bit count x width, rounded up to whole 32-bit words.
-std::int64_t rowLength(std::int64_t width, int bitCount) { return (width * bitCount + 31) / 32 * 4; }
-
 // Whether a bitmap can be made of these header values at all, and within limits.
 void checkLayout(const Header& h, const ReadLimits& limits) {
     switch (h.bitCount) {
@@ -127,22 +125,17 @@ void checkLayout(const Header& h, const ReadLimits& limits) {
     }
     // INT32_MIN has no positive height; widths are never negative.
     if (h.width < 0 || h.rawHeight == std::int64_t{INT32_MIN}) invalid();
-    // Width and height are below 2^31, so the pixel count fits; a row of 2^31 pixels
-    // is up to 2^34 bytes, so the storage product is checked. A bitmap 0 wide
-    // still has its rows (Generate makes a line of each), so a size of 0 counts
-    // as 1 here: 0 x 2^31 is refused as 1 x 2^31 is.
-    const std::int64_t pixels = std::max<std::int64_t>(h.width, 1) * std::max<std::int64_t>(h.height(), 1);
-    const std::int64_t row = h.rle() ? h.width * 4 : rowLength(h.width, h.bitCount);
-    std::int64_t storage = 0;
-    if (pixels > limits.maxPixels || __builtin_mul_overflow(row, h.height(), &storage) ||
-        storage > limits.maxStorageBytes)
-        invalid();
+    // Width and height are below 2^31; a row of 2^31 pixels is up to 2^34 bytes.
+    // A bitmap 0 wide still has its rows (Generate makes a line of each), so
+    // 0 x 2^31 is refused as 1 x 2^31 is.
+    const std::int64_t row = h.rle() ? h.width * 4 : StoredRowBytes(h.width, h.bitCount);
+    if (!StorageFits(h.width, h.height(), row, limits.maxPixels, limits.maxStorageBytes)) invalid();
 }
 
 // The pixel bytes the header promises: its image size, or rows x height when that is 0.
 std::uint64_t pixelDataSize(const Header& h) {
     if (h.imageSize != 0) return h.imageSize;
-    return static_cast<std::uint64_t>(rowLength(h.width, h.bitCount) * h.height());
+    return static_cast<std::uint64_t>(StoredRowBytes(h.width, h.bitCount) * h.height());
 }
 
 // The bitmap a plain or bit-field file makes, `height` rows of it.
@@ -169,7 +162,7 @@ std::unique_ptr<TBitmap> readPlain(ByteReader& reader, const Header& h, std::vec
 
     // Rows go straight from the file into the bitmap's storage (kept top-down).
     // Whatever the file or the image size leaves out stays 0.
-    const std::size_t stride = static_cast<std::size_t>(rowLength(h.width, h.bitCount));
+    const std::size_t stride = static_cast<std::size_t>(StoredRowBytes(h.width, h.bitCount));
     std::uint64_t left = width > 0 ? pixelDataSize(h) : 0;   // rows of 0 bytes read nothing
     for (std::int32_t i = 0; i < height && left > 0; ++i) {
         std::uint8_t* row = bitmap->ScanLine(h.topDown() ? i : height - 1 - i);
@@ -224,7 +217,7 @@ void putBand(BandRelay& relay, const TBitmap& band, std::int32_t count, std::int
 void streamPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, RowTarget& target,
                  std::size_t bandBytes) {
     const auto height = static_cast<std::int32_t>(h.height());
-    const std::size_t stride = static_cast<std::size_t>(rowLength(h.width, h.bitCount));
+    const std::size_t stride = static_cast<std::size_t>(StoredRowBytes(h.width, h.bitCount));
     const std::int32_t rows = bandRows(bandBytes, stride, height);
     const bool threaded = relayOnAThread(rows, height);
     // Two bands on a thread, filled in turn; one otherwise.
@@ -313,7 +306,7 @@ void streamRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, 
     const auto width = static_cast<std::int32_t>(h.width);
     const auto height = static_cast<std::int32_t>(h.height());
     const int bits = h.compression == kRle4 ? 4 : 8;
-    const auto rowBytes = static_cast<std::size_t>(rowLength(width, bits));
+    const auto rowBytes = static_cast<std::size_t>(StoredRowBytes(width, bits));
     const std::int32_t rows = bandRows(bandBytes, rowBytes, height);
     const bool threaded = relayOnAThread(rows, height);
     const auto makeBand = [&] {

@@ -1,6 +1,7 @@
 #include "rle_decoder.h"
 
 #include "rle_stores.h"
+#include "conversion/picture/storage_size.h"
 
 #include <algorithm>
 #include <array>
@@ -375,8 +376,8 @@ private:
 #if defined(__x86_64__) || defined(__i386__)
     const bool ssse3_ = hasSsse3();
 #endif
-    const std::int64_t rowBytes4_ = (std::int64_t{width_} * 4 + 31) / 32 * 4;   // of a 4-bit index row
-    const std::int64_t rowBytes8_ = (std::int64_t{width_} * 8 + 31) / 32 * 4;   // of an 8-bit one
+    const std::int64_t rowBytes4_ = StoredRowBytes(width_, 4);   // of a 4-bit index row
+    const std::int64_t rowBytes8_ = StoredRowBytes(width_, 8);   // of an 8-bit one
     std::int64_t x_ = 0;   // 64-bit: runs and deltas may carry it far past the edge
     std::int64_t y_ = 0;   // rows in file order
     bool ended_ = false;   // by an end-of-bitmap code
