@@ -2,7 +2,10 @@
 // Sequential, checked reading of a picture file's bytes. A reader can only move
 // forward and only ever hands out bytes the file really holds: a short file shows
 // up as a short count (ReadUpTo, SkipUpTo) or as "Stream read error" (Read, Skip),
-// never as bytes from beyond its end.
+// never as bytes from beyond its end. Fields of a header read into memory are
+// taken out with the loads of little_endian.h.
+
+#include "conversion/picture/little_endian.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -101,15 +104,5 @@ private:
     bool readPastEnd_ = false;
     std::uint64_t position_ = 0;
 };
-
-// Little-endian fields out of a header already read into memory.
-inline std::uint16_t LoadU16(const std::uint8_t* p) noexcept {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::uint32_t LoadU32(const std::uint8_t* p) noexcept {
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
-}
-inline std::int32_t LoadI32(const std::uint8_t* p) noexcept { return static_cast<std::int32_t>(LoadU32(p)); }
 
 }  // namespace tessarine

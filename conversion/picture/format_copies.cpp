@@ -161,7 +161,7 @@ void copyToIndices(const TBitmap& source, const PixelBlock& target, int targetBi
             return static_cast<std::uint8_t>(map[v]);
         };
         writeIndexRows(source, target, targetBits, 0, height, [&](const std::uint8_t* in, std::int32_t x) {
-            const std::uint32_t v = Load16(in + 2 * x);
+            const std::uint32_t v = LoadU16(in + 2 * x);
             const std::uint16_t index = map[v];
             if (index == kUnmatched) [[unlikely]] return matchValue(v);
             return static_cast<std::uint8_t>(index);

@@ -4,6 +4,7 @@
 // conversions' copy loops. Inline: these loops are the engine's hottest.
 
 #include "bitmap.h"
+#include "little_endian.h"
 
 #include <algorithm>
 #include <array>
@@ -55,12 +56,6 @@ inline std::uint8_t Widen(const Field& f, std::uint32_t pixel) {
     return kWiden.value[f.width][v];
 }
 
-inline std::uint32_t Load16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
-inline std::uint32_t Load32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
-}
-
 // Pixel x of a 1-, 4- or 8-bit row (the leftmost pixel in the highest bits).
 [[gnu::always_inline]] inline unsigned IndexAt(const std::uint8_t* row, std::int32_t x, int bits) {
     switch (bits) {
@@ -103,13 +98,13 @@ template <SourceKind Kind, class IndexColor>
     if constexpr (Kind == SourceKind::Indexed || Kind == SourceKind::Monochrome) {
         return indexColor(IndexAt(row, x, layout.bits));
     } else if constexpr (Kind == SourceKind::Fields16) {
-        return FieldColor(layout.fields, Load16(row + 2 * x));
+        return FieldColor(layout.fields, LoadU16(row + 2 * x));
     } else if constexpr (Kind == SourceKind::Rgb24) {
         return ToTColor(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     } else if constexpr (Kind == SourceKind::Bgrx32) {
         return ToTColor(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
     } else {
-        return FieldColor(layout.fields, Load32(row + 4 * x));
+        return FieldColor(layout.fields, LoadU32(row + 4 * x));
     }
 }
 
