@@ -196,14 +196,26 @@ std::int32_t bandRows(std::size_t bandBytes, std::size_t rowBytes, std::int32_t 
                                                              static_cast<std::size_t>(height)));
 }
 
-// A picture of a few bands and more is read (or decoded) on this thread while
-// the target reduces the band before on a second one, where there are two
-// cores: the two halves of the work take about as long for a plain file, and
-// wall-clock time falls to the longer. Below that, starting a thread costs
-// more than it saves.
-bool relayOnAThread(std::int32_t bandRows, std::int32_t height) {
+// A run-length picture of a few bands and more is decoded on this thread
+// while the target reduces the band before on a second one, where there are
+// two cores; below that, starting a thread costs more than it saves. Bands on
+// a thread are larger: each hand-over waits for the other thread, which a busy
+// machine may not run at once, and a band crosses from one core's cache to the
+// other's whatever its size. Plain rows stay on one thread: reading them is a
+// copy by the kernel, and handing a band of 24- or 32-bit rows to the other
+// core cost more processor time than the overlap saved.
+struct BandPlan {
+    std::int32_t rows;
+    bool threaded;
+};
+BandPlan planBands(std::size_t bandBytes, std::size_t rowBytes, std::int32_t height) {
+    constexpr std::size_t kThreadedBandScale = 4;
     constexpr std::int32_t kThreadedFromBands = 4;
-    return height / bandRows >= kThreadedFromBands && std::thread::hardware_concurrency() >= 2;
+    if (std::thread::hardware_concurrency() >= 2) {
+        const std::int32_t rows = bandRows(bandBytes * kThreadedBandScale, rowBytes, height);
+        if (height / rows >= kThreadedFromBands) return {rows, true};
+    }
+    return {bandRows(bandBytes, rowBytes, height), false};
 }
 
 // Band row 0 holds file row `fileRow`: the picture row it is, and the way on.
@@ -219,26 +231,21 @@ void streamPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table
     const auto height = static_cast<std::int32_t>(h.height());
     const std::size_t stride = static_cast<std::size_t>(StoredRowBytes(h.width, h.bitCount));
     const std::int32_t rows = bandRows(bandBytes, stride, height);
-    const bool threaded = relayOnAThread(rows, height);
-    // Two bands on a thread, filled in turn; one otherwise.
-    const std::unique_ptr<TBitmap> bands[2] = {plainBitmap(h, table, rows),
-                                               threaded ? plainBitmap(h, std::move(table), rows) : nullptr};
-    target.BeginBands(bands[0]->Width(), height, *bands[0]);
-    BandRelay relay(target, threaded);
+    auto band = plainBitmap(h, std::move(table), rows);
+    target.BeginBands(band->Width(), height, *band);
+    BandRelay relay(target, false);   // on this thread: see planBands
+    std::uint8_t* const bytes = band->ScanLine(0);   // the band's rows lie one after another
+    assert(band->RowBytes() == stride);
     std::uint64_t left = pixelDataSize(h);
-    for (std::int32_t first = 0, turn = 0; first < height; first += rows, turn ^= relay.Threaded()) {
-        TBitmap& band = *bands[turn];
-        std::uint8_t* const bytes = band.ScanLine(0);   // the band's rows lie one after another
-        assert(band.RowBytes() == stride);
+    for (std::int32_t first = 0; first < height; first += rows) {
         const std::int32_t count = std::min(rows, height - first);
         const std::size_t size = stride * static_cast<std::size_t>(count);
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
         const std::size_t got = wanted > 0 ? reader.ReadUpTo(bytes, wanted) : 0;
         left = got < wanted ? 0 : left - got;
         std::memset(bytes + got, 0, size - got);
-        putBand(relay, band, count, first, h);
+        putBand(relay, *band, count, first, h);
     }
-    relay.Finish();
     target.EndRows();
 }
 
@@ -307,8 +314,7 @@ void streamRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, 
     const auto height = static_cast<std::int32_t>(h.height());
     const int bits = h.compression == kRle4 ? 4 : 8;
     const auto rowBytes = static_cast<std::size_t>(StoredRowBytes(width, bits));
-    const std::int32_t rows = bandRows(bandBytes, rowBytes, height);
-    const bool threaded = relayOnAThread(rows, height);
+    const auto [rows, threaded] = planBands(bandBytes, rowBytes, height);
     const auto makeBand = [&] {
         auto band = TBitmap::CreateDeviceScreenIndexed(width, rows, table, bits);
         band->SetPalette(table);
