@@ -28,8 +28,6 @@ namespace tessarine::cli {
 
 namespace {
 
-constexpr std::string_view kOutOfMemory = "Out of memory";
-
 // The working bitmap as its pixel reads give it, row by row from the top.
 void writePpm(TBitmap& bitmap, WholeFileWriter& file) {
     const std::int32_t width = bitmap.Width();
@@ -195,7 +193,7 @@ int Convert(const Options& options, const std::string& picture, std::string_view
     } catch (const SilentCancellation&) {
         return kExitFailure;   // never reported, as the error report never shows one
     } catch (const std::bad_alloc&) {
-        message = ErrorBoxText(kOutOfMemory);
+        message = ErrorBoxText(messages::kOutOfMemory);
     } catch (const ClosedPipe&) {
         return kExitClosedPipe;
     }

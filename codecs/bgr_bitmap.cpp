@@ -2,6 +2,7 @@
 
 #include "conversion/errors.h"
 #include "conversion/messages.h"
+#include "conversion/picture/bitmap_rows.h"
 
 namespace tessarine::codecs {
 
@@ -16,10 +17,7 @@ void CheckPictureSize(std::uint64_t width, std::uint64_t height, const ReadLimit
 
 std::unique_ptr<TBitmap> CreateBgrBitmap(std::uint64_t width, std::uint64_t height, const ReadLimits& limits) {
     CheckPictureSize(width, height, limits);
-    DibLayout layout;
-    layout.bitCount = 24;
-    return TBitmap::CreateIndependent(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
-                                      std::move(layout));
+    return CreateDecodedBitmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
 }
 
 }  // namespace tessarine::codecs

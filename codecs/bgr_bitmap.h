@@ -14,7 +14,8 @@ namespace tessarine::codecs {
 // and throws Error "Bitmap image is not valid" beyond them (or for a side of 0).
 void CheckPictureSize(std::uint64_t width, std::uint64_t height, const ReadLimits& limits);
 
-// The bitmap, after that check; its pixels start black (all bytes 0).
+// The bitmap, after that check; its pixels start black (all bytes 0). Memory that
+// cannot be had throws std::bad_alloc.
 std::unique_ptr<TBitmap> CreateBgrBitmap(std::uint64_t width, std::uint64_t height, const ReadLimits& limits);
 
 // One colour channel of a pixel with opacity `alpha` (0 transparent, 255 opaque)

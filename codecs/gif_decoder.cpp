@@ -18,8 +18,11 @@ namespace {
 
 [[noreturn]] void invalid() { throw Error(messages::kGifNotValid); }
 
-void check(int result) {
-    if (result == GIF_ERROR) invalid();
+// giflib's answer as our failure: memory it could not get is not the file's fault.
+void check(const GifFileType* gif, int result) {
+    if (result != GIF_ERROR) return;
+    if (gif->Error == D_GIF_ERR_NOT_ENOUGH_MEM) throw std::bad_alloc();
+    invalid();
 }
 
 int readBytes(GifFileType* gif, GifByteType* out, int size) {
@@ -45,20 +48,20 @@ int skipToFirstImage(GifFileType* gif) {
     int transparent = -1;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        check(DGifGetRecordType(gif, &type));
+        check(gif, DGifGetRecordType(gif, &type));
         switch (type) {
         case IMAGE_DESC_RECORD_TYPE:
-            check(DGifGetImageDesc(gif));
+            check(gif, DGifGetImageDesc(gif));
             return transparent;
         case EXTENSION_RECORD_TYPE: {
             int code = 0;
             GifByteType* block = nullptr;
-            check(DGifGetExtension(gif, &code, &block));
+            check(gif, DGifGetExtension(gif, &code, &block));
             GraphicsControlBlock control;
             if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
                 DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
                 transparent = control.TransparentColor;
-            while (block != nullptr) check(DGifGetExtensionNext(gif, &block));
+            while (block != nullptr) check(gif, DGifGetExtensionNext(gif, &block));
             break;
         }
         default:   // the trailer, or anything else, before any picture
@@ -96,7 +99,7 @@ void putRows(GifFileType* gif, const ColorTable& table, std::int32_t width, std:
         }
         std::memset(row, 0xFF, rowBytes);
         if (y >= frame.Top && y - frame.Top < frame.Height) {
-            check(DGifGetLine(gif, line.data(), frame.Width));
+            check(gif, DGifGetLine(gif, line.data(), frame.Width));
             std::uint8_t* out = row + 3 * static_cast<std::size_t>(frame.Left);
             for (const GifPixelType index : line) {
                 std::memcpy(out, table[index].data(), 3);
@@ -139,7 +142,7 @@ void DecodeGif(ByteReader& reader, RowTarget& target, const ReadLimits& limits) 
 
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
     const auto putLine = [&](int row) {
-        check(DGifGetLine(gif.get(), line.data(), frame.Width));
+        check(gif.get(), DGifGetLine(gif.get(), line.data(), frame.Width));
         std::uint8_t* out = bitmap->ScanLine(frame.Top + row) + 3 * static_cast<std::size_t>(frame.Left);
         for (const GifPixelType index : line) {
             std::memcpy(out, table[index].data(), 3);

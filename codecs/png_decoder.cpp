@@ -8,6 +8,8 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace tessarine::codecs {
@@ -29,6 +31,21 @@ constexpr png_byte kIgnoredChunks[] = "gAMA\0cHRM\0sRGB\0iCCP";
 
 [[noreturn]] void invalid() { throw Error(messages::kPngNotValid); }
 
+// libpng allocates through these, so that a failure it reports can be told
+// apart: memory it could not get is not the file's fault. (libpng gives up on
+// some allocations quietly and goes on; the mark counts only if it then fails.)
+struct Allocations {
+    bool failed = false;
+};
+
+png_voidp allocate(png_structp png, png_alloc_size_t size) {
+    void* memory = std::malloc(size);
+    if (memory == nullptr) static_cast<Allocations*>(png_get_mem_ptr(png))->failed = true;
+    return memory;
+}
+
+void release(png_structp, png_voidp memory) { std::free(memory); }
+
 void readBytes(png_structp png, png_bytep out, std::size_t size) {
     auto* reader = static_cast<ByteReader*>(png_get_io_ptr(png));
     std::size_t got = 0;
@@ -46,7 +63,8 @@ void onWarning(png_structp, png_const_charp) {}   // decoder warnings never reac
 class ReadStruct {
 public:
     ReadStruct() {
-        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+        png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning, &allocations_, allocate,
+                                        release);
         if (png_ != nullptr) info_ = png_create_info_struct(png_);
         if (info_ == nullptr) {
             png_destroy_read_struct(&png_, nullptr, nullptr);
@@ -59,7 +77,14 @@ public:
     png_structp png() const { return png_; }
     png_infop info() const { return info_; }
 
+    // The failure libpng reported: the file's, unless memory ran out on the way.
+    [[noreturn]] void fail() const {
+        if (allocations_.failed) throw std::bad_alloc();
+        invalid();
+    }
+
 private:
+    Allocations allocations_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
 };
@@ -133,14 +158,14 @@ void DecodePng(ByteReader& reader, RowTarget& target, const ReadLimits& limits) 
 
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    if (!readHeader(png, read.info(), &width, &height)) invalid();
+    if (!readHeader(png, read.info(), &width, &height)) read.fail();
     CheckPictureSize(width, height, limits);
-    if (!setTransforms(png, read.info())) invalid();
+    if (!setTransforms(png, read.info())) read.fail();
 
     if (png_get_interlace_type(png, read.info()) == PNG_INTERLACE_NONE) {
         target.BeginRows(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
         std::vector<png_byte> row(target.RowStorage(0) == nullptr ? png_get_rowbytes(png, read.info()) : 0);
-        if (!readRowByRow(png, read.info(), target, row.data(), height)) invalid();
+        if (!readRowByRow(png, read.info(), target, row.data(), height)) read.fail();
         target.EndRows();
         return;
     }
@@ -149,7 +174,7 @@ void DecodePng(ByteReader& reader, RowTarget& target, const ReadLimits& limits) 
     auto bitmap = CreateBgrBitmap(width, height, limits);
     std::vector<png_bytep> rows(height);
     for (png_uint_32 y = 0; y < height; ++y) rows[y] = bitmap->ScanLine(static_cast<std::int32_t>(y));
-    if (!readRows(png, read.info(), rows.data())) invalid();
+    if (!readRows(png, read.info(), rows.data())) read.fail();
     target.TakeBitmap(std::move(bitmap));
 }
 

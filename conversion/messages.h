@@ -19,6 +19,9 @@ inline constexpr std::string_view kBitmapImageNotValid = "Bitmap image is not va
 inline constexpr std::string_view kIconImageNotValid = "Icon image is not valid";
 inline constexpr std::string_view kMetafileNotValid = "Metafile is not valid";
 inline constexpr std::string_view kOutOfSystemResources = "Out of system resources";
+// Memory that could not be had anywhere else than for a bitmap (which gives the
+// two messages above): the text, a decoder's own buffers.
+inline constexpr std::string_view kOutOfMemory = "Out of memory";
 inline constexpr std::string_view kCanvasDoesNotAllowDrawing = "Canvas does not allow drawing";
 inline constexpr std::string_view kNotEnoughTimers = "Not enough timers available";
 

@@ -3,10 +3,13 @@
 #include "code_page.h"
 #include "error_box.h"
 #include "conversion/errors.h"
+#include "conversion/messages.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QWidget>
+
+#include <new>
 
 namespace ui {
 namespace {
@@ -63,6 +66,8 @@ void reportCurrentException() noexcept {
         } catch (const tessarine::SilentCancellation&) {
         } catch (const tessarine::Error& e) {
             reportError(e);
+        } catch (const std::bad_alloc&) {
+            reportError(tessarine::messages::kOutOfMemory);
         } catch (const std::exception& e) {
             reportError(e.what());
         } catch (...) {

@@ -85,14 +85,15 @@ void ErrorReportTest::errorReport() {
     }
 }
 
-// Whatever a handler throws stays inside the report, even what is no exception class.
+// Whatever a handler throws stays inside the report, even what is no exception
+// class; memory that ran out is said in words, not by the exception's type name.
 void ErrorReportTest::errorReportCatchesEverything() {
     ErrorRecorder errors;
     ui::runHandler([] { throw 42; });
     ui::runHandler([] { throw std::bad_alloc(); });
     QCOMPARE(errors.shown.size(), 2);
     QCOMPARE(errors.shown[0].second, QString());
-    QCOMPARE(errors.shown[1].second, QStringLiteral("std::bad_alloc."));
+    QCOMPARE(errors.shown[1].second, QStringLiteral("Out of memory."));
 }
 
 void ErrorReportTest::errorReportIgnoresSilentCancellation() {
