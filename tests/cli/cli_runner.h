@@ -41,6 +41,7 @@ struct CliInput {
     std::optional<std::string> columns = std::nullopt;         // COLUMNS for the run; unset otherwise
     bool unprivileged = false;         // as an ordinary user (the tests may run as root)
     rlim_t sizeLimit = 0;              // a file size limit (SIGXFSZ ignored); 0: none
+    rlim_t addressLimit = 0;           // an address-space limit in bytes; 0: none
     std::string stdoutPath = {};       // standard output opened on this file instead
     bool stdoutClosedPipe = false;     // standard output a pipe whose reader has gone
 };
@@ -86,6 +87,10 @@ inline CliRun RunCli(const TempDir& folder, const std::vector<std::string>& args
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{input.sizeLimit, input.sizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        }
+        if (input.addressLimit != 0) {
+            const rlimit limit{input.addressLimit, input.addressLimit};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
         }
         // The program is opened before rights are dropped: the build folder may lie
         // in a folder that only its owner can enter (a fresh clone under mktemp -d).

@@ -486,18 +486,7 @@ namespace {
 // A 1 x 1 PNG whose header chunk claims width x height (with a matching checksum).
 std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> bytes = EncodePng(Colorful(1, 1));
-    const auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-    };
-    put32(16, width);
-    put32(20, height);
-    // The chunk's CRC-32 over its type and data (bytes 12 to 28).
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 12; i < 29; ++i) {
-        crc ^= bytes[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    put32(29, ~crc);
+    ClaimSize(bytes, width, height);
     return bytes;
 }
 

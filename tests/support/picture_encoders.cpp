@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include <jpeglib.h>
 
@@ -347,6 +348,71 @@ std::vector<std::uint8_t> EncodeWebP(const TestPicture& picture, bool lossless, 
     std::vector<std::uint8_t> out(data, data + size);
     WebPFree(data);
     return out;
+}
+
+namespace {
+
+std::size_t findBytes(const std::vector<std::uint8_t>& file, std::string_view what, std::size_t from = 0) {
+    const auto at = std::search(file.begin() + static_cast<std::ptrdiff_t>(std::min(from, file.size())), file.end(),
+                                what.begin(), what.end(),
+                                [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+    return static_cast<std::size_t>(at - file.begin());   // file.size() when they are not there
+}
+
+void putBigEndian(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
+
+void putLittleEndian(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+void ClaimSize(std::vector<std::uint8_t>& file, std::uint32_t width, std::uint32_t height) {
+    if (file.size() > 8 && file[0] == 0x89 && file[1] == 'P') {
+        putBigEndian(file, 16, width, 4);
+        putBigEndian(file, 20, height, 4);
+        // The header chunk's CRC-32, over its type and data (bytes 12 to 28).
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (std::size_t i = 12; i < 29; ++i) {
+            crc ^= file[i];
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        putBigEndian(file, 29, ~crc, 4);
+    } else if (file.size() > 2 && file[0] == 0xFF && file[1] == 0xD8) {
+        // The frame header (SOF0 to SOF2): marker, length, precision, height, width.
+        for (std::size_t at = 2; at + 9 < file.size(); ++at)
+            if (file[at] == 0xFF && file[at + 1] >= 0xC0 && file[at + 1] <= 0xC2) {
+                putBigEndian(file, at + 5, height, 2);
+                putBigEndian(file, at + 7, width, 2);
+                return;
+            }
+        fail("no JPEG frame header");
+    } else if (file.size() > 10 && file[0] == 'G') {
+        putLittleEndian(file, 6, width, 2);   // the logical screen; the frame keeps its size
+        putLittleEndian(file, 8, height, 2);
+    } else if (file.size() > 30 && file[0] == 'R') {
+        if (file[12] == 'V' && file[15] == 'X') {
+            putLittleEndian(file, 24, width - 1, 3);
+            putLittleEndian(file, 27, height - 1, 3);
+        }
+        if (const std::size_t at = findBytes(file, "VP8L", 12); at < file.size()) {
+            // After the signature byte: 14 bits of width - 1, 14 of height - 1, then alpha and version.
+            const std::size_t bits = at + 9;
+            std::uint32_t packed = 0;
+            for (int i = 0; i < 4; ++i) packed |= std::uint32_t{file[bits + i]} << (8 * i);
+            packed = (packed & 0xF0000000u) | ((height - 1) << 14) | (width - 1);
+            putLittleEndian(file, bits, packed, 4);
+        }
+        if (const std::size_t at = findBytes(file, "VP8 ", 12); at < file.size()) {
+            // After the frame tag and start code: 14 bits of width, 14 of height (no scaling).
+            putLittleEndian(file, at + 14, width, 2);
+            putLittleEndian(file, at + 16, height, 2);
+        }
+    } else {
+        fail("ClaimSize: not a picture file it knows");
+    }
 }
 
 }  // namespace tessarine::test_support

@@ -86,4 +86,11 @@ std::vector<std::uint8_t> EncodeGif(const TestPicture& picture, const GifOptions
 // WebP: lossless or lossy (quality 100), with the alpha channel when `alpha`.
 std::vector<std::uint8_t> EncodeWebP(const TestPicture& picture, bool lossless, bool alpha);
 
+// ---------------------------------------------------------------------------
+// Makes a PNG, JPEG, GIF or WebP file's header declare width x height, its pixel
+// data left as it is: PNG's header chunk (its checksum made right again), JPEG's
+// frame header, GIF's logical screen (the frame keeps its size), WebP's canvas
+// and its lossy or lossless frame.
+void ClaimSize(std::vector<std::uint8_t>& file, std::uint32_t width, std::uint32_t height);
+
 }  // namespace tessarine::test_support
