@@ -97,26 +97,45 @@ bool readHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32
     return true;
 }
 
+// How the rows libpng gives become blue, green, red. Where libpng's own
+// transforms are needed they make the rows so (Bgr); 8-bit grey and RGB without
+// transparency are read as stored and put in that order here, which spares
+// libpng its per-row pass through its transforms: the larger part of its cost
+// for a picture of many narrow rows.
+enum class RowLayout { Bgr, Grey, Rgb };
+
+RowLayout layoutOf(png_structp png, png_infop info) {
+    if (png_get_bit_depth(png, info) != 8 || png_get_valid(png, info, PNG_INFO_tRNS) != 0) return RowLayout::Bgr;
+    switch (png_get_color_type(png, info)) {
+    case PNG_COLOR_TYPE_GRAY: return RowLayout::Grey;
+    case PNG_COLOR_TYPE_RGB: return RowLayout::Rgb;
+    default: return RowLayout::Bgr;
+    }
+}
+
 // Every colour type and depth to 8-bit blue, green, red, the order of the bitmap's
 // bytes. Transparency (an alpha channel or a tRNS chunk) is laid over white by
 // libpng itself, so that rows with alpha, interlaced ones included, still go
 // straight into the bitmap.
-bool setTransforms(png_structp png, png_infop info) {
+bool setTransforms(png_structp png, png_infop info, RowLayout layout) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_scale_16(png);
-    png_set_expand(png);        // palette to RGB, grey below 8 bits to 8, tRNS to alpha
-    png_set_gray_to_rgb(png);
-    const bool transparent =
-        (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-    if (transparent) {
-        png_color_16 white{};
-        white.red = white.green = white.blue = white.gray = 255;
-        png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+    if (layout == RowLayout::Bgr) {
+        png_set_scale_16(png);
+        png_set_expand(png);        // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+        png_set_gray_to_rgb(png);
+        const bool transparent = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                                 png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+        if (transparent) {
+            png_color_16 white{};
+            white.red = white.green = white.blue = white.gray = 255;
+            png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+        }
+        png_set_bgr(png);
     }
-    png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    return png_get_channels(png, info) == 3 && png_get_bit_depth(png, info) == 8;
+    const png_byte channels = layout == RowLayout::Grey ? 1 : 3;
+    return png_get_channels(png, info) == channels && png_get_bit_depth(png, info) == 8;
 }
 
 // All rows (every interlace pass) and then the chunks up to IEND, so that a file
@@ -128,16 +147,41 @@ bool readRows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
+// `count` pixels as stored in `layout` to blue, green, red; `in` may be `out`
+// for RGB.
+void toBgr(RowLayout layout, const png_byte* in, png_bytep out, std::size_t count) noexcept {
+    if (layout == RowLayout::Grey) {
+        for (std::size_t x = 0; x < count; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
+    } else if (layout == RowLayout::Rgb) {
+        for (std::size_t x = 0; x < count; ++x, in += 3, out += 3) {
+            const png_byte red = in[0];
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = red;
+        }
+    }
+}
+
+// Rows as they are decoded, when a picture is not interlaced: each into the
+// target's own storage when it offers it, else into `own` (3 x width bytes);
+// grey rows through `stored` first (width bytes).
+struct RowBuffers {
+    png_bytep own;
+    png_bytep stored;
+};
+
 // The same for a picture that is not interlaced, one row at a time, each put
-// into the target as soon as it is decoded: into the target's own storage when
-// it offers it, else through `row`.
-bool readRowByRow(png_structp png, png_infop info, RowTarget& target, png_bytep row, png_uint_32 height) {
+// into the target as soon as it is decoded.
+bool readRowByRow(png_structp png, png_infop info, RowTarget& target, RowLayout layout, RowBuffers buffers,
+                  png_uint_32 width, png_uint_32 height) {
     if (setjmp(png_jmpbuf(png))) return false;
     for (png_uint_32 y = 0; y < height; ++y) {
         const auto shown = static_cast<std::int32_t>(y);
         png_bytep into = target.RowStorage(shown);
-        if (into == nullptr) into = row;
-        png_read_row(png, into, nullptr);
+        if (into == nullptr) into = buffers.own;
+        png_bytep decoded = layout == RowLayout::Grey ? buffers.stored : into;
+        png_read_row(png, decoded, nullptr);
+        toBgr(layout, decoded, into, width);
         target.PutRow(shown, into);
     }
     png_read_end(png, info);
@@ -160,12 +204,15 @@ void DecodePng(ByteReader& reader, RowTarget& target, const ReadLimits& limits) 
     png_uint_32 height = 0;
     if (!readHeader(png, read.info(), &width, &height)) read.fail();
     CheckPictureSize(width, height, limits);
-    if (!setTransforms(png, read.info())) read.fail();
+    const bool interlaced = png_get_interlace_type(png, read.info()) != PNG_INTERLACE_NONE;
+    const RowLayout layout = interlaced ? RowLayout::Bgr : layoutOf(png, read.info());
+    if (!setTransforms(png, read.info(), layout)) read.fail();
 
-    if (png_get_interlace_type(png, read.info()) == PNG_INTERLACE_NONE) {
+    if (!interlaced) {
         target.BeginRows(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-        std::vector<png_byte> row(target.RowStorage(0) == nullptr ? png_get_rowbytes(png, read.info()) : 0);
-        if (!readRowByRow(png, read.info(), target, row.data(), height)) read.fail();
+        std::vector<png_byte> own(target.RowStorage(0) == nullptr ? std::size_t{width} * 3 : 0);
+        std::vector<png_byte> stored(layout == RowLayout::Grey ? std::size_t{width} : 0);
+        if (!readRowByRow(png, read.info(), target, layout, {own.data(), stored.data()}, width, height)) read.fail();
         target.EndRows();
         return;
     }
