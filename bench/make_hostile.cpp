@@ -7,6 +7,7 @@
 //   tall-png          1 x SIDE grey, not interlaced (default 268435456)
 //   gif               SIDE x SIDE, one colour (default 16384)
 //   webp-alpha        SIDE x SIDE lossy with an alpha channel (default 16383)
+//   webp-lossless     SIDE x SIDE lossless, translucent (default 16383)
 //
 // Each is a plain, valid file of its format; what makes it hostile is only how
 // little data asks for how many pixels or passes.
@@ -147,11 +148,13 @@ void gif(std::FILE* out, int side) {
 }
 
 // Lossy colour with a lossless alpha channel: half-transparent grey.
-void webpAlpha(std::FILE* out, int side) {
+// One translucent grey, lossy with an alpha plane, or lossless (which keeps alpha).
+void webpAlpha(std::FILE* out, int side, bool lossless) {
     WebPConfig config;
     if (!WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, 10)) fail("libwebp");
     config.method = 0;
     config.alpha_quality = 0;
+    config.lossless = lossless ? 1 : 0;
     WebPPicture picture;
     if (!WebPPictureInit(&picture)) fail("libwebp");
     picture.use_argb = 1;
@@ -173,7 +176,7 @@ void webpAlpha(std::FILE* out, int side) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) fail("usage: make_hostile progressive-jpeg|tall-png|gif|webp-alpha OUT [SIDE] [SCANS]");
+    if (argc < 3) fail("usage: make_hostile progressive-jpeg|tall-png|gif|webp-alpha|webp-lossless OUT [SIDE] [SCANS]");
     const std::string kind = argv[1];
     std::FILE* out = std::fopen(argv[2], "wb");
     if (out == nullptr) fail(std::string("cannot create ") + argv[2]);
@@ -181,7 +184,8 @@ int main(int argc, char** argv) {
     if (kind == "progressive-jpeg") progressiveJpeg(out, side ? int(side) : 16384, argc > 4 ? std::atoi(argv[4]) : 496);
     else if (kind == "tall-png") tallPng(out, side ? std::uint32_t(side) : 268435456u);
     else if (kind == "gif") gif(out, side ? int(side) : 16384);
-    else if (kind == "webp-alpha") webpAlpha(out, side ? int(side) : 16383);
+    else if (kind == "webp-alpha") webpAlpha(out, side ? int(side) : 16383, false);
+    else if (kind == "webp-lossless") webpAlpha(out, side ? int(side) : 16383, true);
     else fail("unknown kind " + kind);
     if (std::fclose(out) != 0) fail("write failed");
     return 0;
