@@ -87,13 +87,19 @@ UnitRowWriter::UnitRowWriter(const GenerateSettings& settings, const ArtStyle& s
     // Inverting trades paper for ink: the strings and the ramp are read the
     // other way round, and a glyph inks its light dots.
     if (invert_ && style.glyphs == GlyphSet::Strings) std::reverse(texts_.begin(), texts_.end());
+    singleBytes_ = std::all_of(texts_.begin(), texts_.end(), [](const std::string& t) { return t.size() == 1; });
     if (rows > 0) output.ExpectLines(rows / dots_.rows, 0);
 }
 
 void UnitRowWriter::Put(const std::uint8_t* tones) {
     if (style_.glyphs == GlyphSet::Strings) {
         line_.clear();
-        for (std::int64_t c = 0; c < columns_; ++c) line_ += texts_[tones[c]];
+        if (singleBytes_) {
+            line_.resize(static_cast<std::size_t>(columns_));
+            for (std::int64_t c = 0; c < columns_; ++c) line_[static_cast<std::size_t>(c)] = texts_[tones[c]][0];
+        } else {
+            for (std::int64_t c = 0; c < columns_; ++c) line_ += texts_[tones[c]];
+        }
         output_.AppendLine(line_);
         return;
     }

@@ -81,6 +81,7 @@ private:
 
     ArtStyle style_;
     std::vector<std::string> texts_;   // by tone (strings, ramp) or by dot pattern (glyphs)
+    bool singleBytes_ = false;         // whether every text is one byte (a line is then a byte a unit)
     DotLayout dots_;
     std::int64_t columns_;
     LineSink& output_;

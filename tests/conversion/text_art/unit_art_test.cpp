@@ -320,6 +320,15 @@ TEST(RampChoice, TakesTheToneAtEachBoundary) {
     EXPECT_EQ(meansOfBitmap(*bitmap, steps("1", "1", true), style, 128), "##++..  \n");
 }
 
+// Texts of one byte make a line a byte a cell; others, empty ones included, are joined as they are.
+TEST(RampChoice, WritesTextsOfAnyLength) {
+    ArtStyle style;
+    style.ramp = {"", "..", "#"};
+    EXPECT_EQ(meansOfBitmap(*greys({{255, 128, 0, 128}}), steps("1", "1"), style, 128), "..#..\n");
+    style.ramp = {" ", "+", "#"};
+    EXPECT_EQ(meansOfBitmap(*greys({{255, 128, 0, 128}}), steps("1", "1", true), style, 128), "#+ +\n");
+}
+
 TEST(RampChoice, AveragesTheCellsPixels) {
     ArtStyle style;
     style.ramp = {" ", ".", "+", "#"};
