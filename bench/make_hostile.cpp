@@ -155,6 +155,10 @@ void webpAlpha(std::FILE* out, int side, bool lossless) {
     config.method = 0;
     config.alpha_quality = 0;
     config.lossless = lossless ? 1 : 0;
+    // The first partition of a 16383 x 16383 lossy picture outgrows its 512 KiB
+    // unless its per-macroblock modes are left cheap.
+    config.segments = 1;
+    config.partition_limit = 100;
     WebPPicture picture;
     if (!WebPPictureInit(&picture)) fail("libwebp");
     picture.use_argb = 1;

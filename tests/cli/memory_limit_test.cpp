@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         // libwebp's whole lossless picture, with alpha and without.
         MemoryCase{"webp_lossless_alpha", "lossless_alpha.webp", [] { return claiming(EncodeWebP(translucent(16, 16), true, true), 16383, 16383); }, {}, "Out of memory."},
         MemoryCase{"webp_lossless", "lossless.webp", [] { return claiming(EncodeWebP(grey(16, 16), true, false), 16383, 16383); }, {}, "Out of memory."},
-        // The opaque lossy path decodes into the bitmap, which cannot be had.
+        // libwebp's output rows of an opaque lossy picture: room for all of them
+        // (given back as they are handed on) is more address space than the limit.
         MemoryCase{"webp_lossy", "lossy.webp", [] { return claiming(EncodeWebP(grey(16, 16), false, false), 16383, 16383); }, {}, "Out of memory."},
         // A bitmap file's header beyond what memory allows, as the window says it.
         MemoryCase{"bmp_kept_bitmap", "big.bmp", [] {

@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"jpeg_mirrored_upside_down", "a.jpg", [] { return EncodeJpeg(spread(9, 4), {.orientation = 3}); }, false},
         PathCase{"gif", "a.gif", [] { return EncodeGif(greys(9, 4)); }, true},
         PathCase{"gif_interlaced", "a.gif", [] { return EncodeGif(greys(9, 4), {.interlaced = true}); }, false},
-        PathCase{"webp", "a.webp", [] { return EncodeWebP(spread(9, 4), true, false); }, false},
+        PathCase{"webp", "a.webp", [] { return EncodeWebP(spread(9, 4), true, false); }, true},
         PathCase{"bmp", "a.bmp",
                  [] {
                      BmpSpec s;

@@ -109,7 +109,21 @@ INSTANTIATE_TEST_SUITE_P(
                      MakePicture(3, 2, [](int x, int y) { return x == 0 && y == 0 ? Rgba{0, 0, 0, 0} : Rgba{20, 40, 60, 255}; }),
                      [](const TestPicture& p) { return EncodeGif(p); }},
         LosslessCase{"webp_lossless", Colorful(), [](const TestPicture& p) { return EncodeWebP(p, true, false); }},
-        LosslessCase{"webp_lossless_alpha", Translucent(), [](const TestPicture& p) { return EncodeWebP(p, true, true); }}),
+        LosslessCase{"webp_lossless_alpha", Translucent(), [](const TestPicture& p) { return EncodeWebP(p, true, true); }},
+        // Noise that compresses little: rows come over many decoding steps, and the
+        // decoder's output pages of rows already handed on are given back meanwhile.
+        LosslessCase{"webp_lossless_alpha_many_steps",
+                     MakePicture(300, 200, [](int x, int y) {
+                         const auto h = static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u);
+                         return Rgba{std::uint8_t(h >> 3), std::uint8_t(h >> 11), std::uint8_t(h >> 19), std::uint8_t(h >> 25)};
+                     }),
+                     [](const TestPicture& p) { return EncodeWebP(p, true, true); }},
+        LosslessCase{"webp_lossless_many_steps",
+                     MakePicture(300, 200, [](int x, int y) {
+                         const auto h = static_cast<std::uint32_t>(x * 2246822519u ^ y * 3266489917u);
+                         return Rgba{std::uint8_t(h >> 5), std::uint8_t(h >> 13), std::uint8_t(h >> 21), 255};
+                     }),
+                     [](const TestPicture& p) { return EncodeWebP(p, true, false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A first frame smaller than the screen sits at its offset on white; later frames are not shown.

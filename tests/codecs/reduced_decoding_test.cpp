@@ -261,8 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return EncodeGif(Colorful(9, 7), {.left = 3, .top = 2, .screenWidth = 15, .screenHeight = 12}); },
                     true},
         ReducedCase{"gif_interlaced", [] { return EncodeGif(Colorful(9, 7), {.interlaced = true}); }, false},
-        ReducedCase{"webp", [] { return EncodeWebP(lumaSpread(9, 7), true, false); }, false},
-        // With alpha, rows come from the incremental decoder as it finishes them.
+        // Rows come from the incremental decoder as it finishes them.
+        ReducedCase{"webp", [] { return EncodeWebP(lumaSpread(9, 7), true, false); }, true},
+        ReducedCase{"webp_lossy", [] { return EncodeWebP(lumaSpread(40, 33), false, false); }, true},
         ReducedCase{"webp_lossless_alpha", [] { return EncodeWebP(Translucent(false, 37, 21), true, true); }, true},
         ReducedCase{"webp_lossy_alpha", [] { return EncodeWebP(Translucent(false, 40, 33), false, true); }, true},
         // Noise that compresses little: a file of more than one decoding step (64 KiB).
@@ -274,6 +275,18 @@ INSTANTIATE_TEST_SUITE_P(
                                                                        std::uint8_t(h >> 19), std::uint8_t(h >> 25)};
                                                        }),
                                                        true, true);
+                        EXPECT_GT(bytes.size(), 64u * 1024);
+                        return bytes;
+                    },
+                    true},
+        ReducedCase{"webp_lossy_in_several_steps",
+                    [] {
+                        const Bytes bytes = EncodeWebP(MakePicture(400, 300, [](int x, int y) {
+                                                           const auto h = static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u);
+                                                           return Rgba{std::uint8_t(h >> 3), std::uint8_t(h >> 11),
+                                                                       std::uint8_t(h >> 19), 255};
+                                                       }),
+                                                       false, false);
                         EXPECT_GT(bytes.size(), 64u * 1024);
                         return bytes;
                     },
