@@ -180,4 +180,11 @@ private:
     std::function<void()> changed_;
 };
 
+// Row y's bytes as stored: screen indices stay indices (ScanLine would make
+// 32-bit rows of them, and a pass that splits rows between threads must not
+// change the bitmap).
+inline const std::uint8_t* StoredRow(const TBitmap& bitmap, std::int32_t y) noexcept {
+    return bitmap.HoldsScreenIndices() ? bitmap.ScreenIndexRow(y) : bitmap.ScanLine(y);
+}
+
 }  // namespace tessarine

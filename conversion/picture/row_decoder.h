@@ -69,11 +69,6 @@ inline std::uint8_t RedOf(TColor c) { return static_cast<std::uint8_t>(c); }
 inline std::uint8_t GreenOf(TColor c) { return static_cast<std::uint8_t>(c >> 8); }
 inline std::uint8_t BlueOf(TColor c) { return static_cast<std::uint8_t>(c >> 16); }
 
-// A row as stored: screen indices stay indices.
-inline const std::uint8_t* StoredRow(const TBitmap& bitmap, std::int32_t y) {
-    return bitmap.HoldsScreenIndices() ? bitmap.ScreenIndexRow(y) : bitmap.ScanLine(y);
-}
-
 enum class SourceKind { Indexed, Monochrome, Fields16, Rgb24, Bgrx32, Fields32 };
 
 // How a bitmap's stored pixels decode, without their colours.

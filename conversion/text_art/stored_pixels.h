@@ -36,11 +36,4 @@ struct StoredPixelPlan {
 // 16-bit values' row cannot be had.
 StoredPixelPlan PlanStoredPixels(const TBitmap& bitmap);
 
-// Row y's stored bytes for a plan's kind other than Colors: indices as they
-// are (ScanLine would make 32-bit rows of them, and a pass that splits rows
-// between threads must not change the bitmap).
-inline const std::uint8_t* StoredRow(const TBitmap& bitmap, std::int32_t y) noexcept {
-    return bitmap.HoldsScreenIndices() ? bitmap.ScreenIndexRow(y) : bitmap.ScanLine(y);
-}
-
 }  // namespace tessarine
