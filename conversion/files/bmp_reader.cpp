@@ -314,16 +314,16 @@ void streamRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, 
     const auto height = static_cast<std::int32_t>(h.height());
     const int bits = h.compression == kRle4 ? 4 : 8;
     const auto rowBytes = static_cast<std::size_t>(StoredRowBytes(width, bits));
-    const auto [rows, threaded] = planBands(bandBytes, rowBytes, height);
+    const BandPlan plan = planBands(bandBytes, rowBytes, height);
     const auto makeBand = [&] {
-        auto band = TBitmap::CreateDeviceScreenIndexed(width, rows, table, bits);
+        auto band = TBitmap::CreateDeviceScreenIndexed(width, plan.rows, table, bits);
         band->SetPalette(table);
         return band;
     };
     // Two bands on a thread, filled in turn; one otherwise.
-    const std::unique_ptr<TBitmap> bands[2] = {makeBand(), threaded ? makeBand() : nullptr};
+    const std::unique_ptr<TBitmap> bands[2] = {makeBand(), plan.threaded ? makeBand() : nullptr};
     target.BeginBands(width, height, *bands[0]);
-    BandRelay relay(target, threaded);
+    BandRelay relay(target, plan.threaded);
     CodedBytes coded(reader, pixelDataSize(h));
     BandIndexRows indexRows(*bands[0], relay.Threaded() ? *bands[1] : *bands[0], rowBytes, h, relay);
     decodeRle(reader, coded, indexRows, h);
