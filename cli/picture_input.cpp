@@ -42,14 +42,14 @@ bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
         std::string_view extension;
         std::string_view message;
     };
-    static constexpr Owner kOwners[] = {{"png", codecs::messages::kPngNotValid},
-                                        {"jpg", codecs::messages::kJpegNotValid},
-                                        {"jpeg", codecs::messages::kJpegNotValid},
-                                        {"gif", codecs::messages::kGifNotValid},
-                                        {"webp", codecs::messages::kWebPNotValid}};
+    static constexpr Owner kOwners[] = {{"png", codecs::codec_messages::kPngNotValid},
+                                        {"jpg", codecs::codec_messages::kJpegNotValid},
+                                        {"jpeg", codecs::codec_messages::kJpegNotValid},
+                                        {"gif", codecs::codec_messages::kGifNotValid},
+                                        {"webp", codecs::codec_messages::kWebPNotValid}};
     for (const Owner& owner : kOwners)
         if (sameIgnoringAsciiCase(extension, owner.extension)) throw Error(owner.message);
-    if (extension.empty()) throw Error(codecs::messages::kFormatNotRecognised);
+    if (extension.empty()) throw Error(codecs::codec_messages::kFormatNotRecognised);
     throw Error(messages::Format(messages::kUnknownExtension, extension));
 }
 

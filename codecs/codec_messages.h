@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace tessarine::codecs::messages {
+namespace tessarine::codecs::codec_messages {
 
 inline constexpr std::string_view kPngNotValid = "PNG image is not valid";
 inline constexpr std::string_view kJpegNotValid = "JPEG image is not valid";
@@ -19,4 +19,4 @@ inline constexpr std::string_view kWebPAnimated = "Animated WebP images are not 
 // (standard input, /dev/stdin, a process substitution).
 inline constexpr std::string_view kFormatNotRecognised = "Picture format not recognised";
 
-}  // namespace tessarine::codecs::messages
+}  // namespace tessarine::codecs::codec_messages

@@ -45,7 +45,7 @@ void ReadContent(ContentKind kind, ByteReader& reader, RowTarget& target, const 
     case ContentKind::WebP: DecodeWebP(reader, target, limits); return;
     case ContentKind::Unknown: break;
     }
-    throw Error(tessarine::messages::Format(tessarine::messages::kUnknownExtension, ""));
+    throw Error(messages::Format(messages::kUnknownExtension, ""));
 }
 
 }  // namespace tessarine::codecs

@@ -16,7 +16,7 @@ namespace tessarine::codecs {
 
 namespace {
 
-[[noreturn]] void invalid() { throw Error(messages::kGifNotValid); }
+[[noreturn]] void invalid() { throw Error(codec_messages::kGifNotValid); }
 
 // giflib's answer as our failure: memory it could not get is not the file's fault.
 void check(const GifFileType* gif, int result) {

@@ -35,7 +35,7 @@ constexpr int kMaxScans = 500;
 constexpr unsigned kExifMarker = JPEG_APP0 + 1;
 constexpr int kRowsPerRead = 16;   // the tallest MCU row that libjpeg-turbo emits at once
 
-[[noreturn]] void invalid() { throw Error(messages::kJpegNotValid); }
+[[noreturn]] void invalid() { throw Error(codec_messages::kJpegNotValid); }
 
 struct Decoder {
     jpeg_decompress_struct cinfo;
@@ -55,7 +55,7 @@ Decoder& decoderOf(j_common_ptr cinfo) { return *reinterpret_cast<Decoder*>(cinf
 // A stage that failed: memory libjpeg could not get is not the file's fault.
 [[noreturn]] void failed(const Decoder& d) {
     if (d.errors.msg_code == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
-    if (d.tooManyScans) throw Error(messages::kJpegTooManyScans);
+    if (d.tooManyScans) throw Error(codec_messages::kJpegTooManyScans);
     invalid();
 }
 

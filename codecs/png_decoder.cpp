@@ -29,7 +29,7 @@ constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 // the same picture as a GIF or WebP, whose colours are mixed as stored.
 constexpr png_byte kIgnoredChunks[] = "gAMA\0cHRM\0sRGB\0iCCP";
 
-[[noreturn]] void invalid() { throw Error(messages::kPngNotValid); }
+[[noreturn]] void invalid() { throw Error(codec_messages::kPngNotValid); }
 
 // libpng allocates through these, so that a failure it reports can be told
 // apart: memory it could not get is not the file's fault. (libpng gives up on

@@ -27,7 +27,7 @@ namespace {
 constexpr std::size_t kRiffHeaderSize = 8;   // "RIFF" and the size of what follows
 constexpr std::size_t kReadChunk = 1 << 20;
 
-[[noreturn]] void invalid() { throw Error(messages::kWebPNotValid); }
+[[noreturn]] void invalid() { throw Error(codec_messages::kWebPNotValid); }
 
 // libwebp's answer as our failure: memory it could not get is not the file's fault.
 void check(VP8StatusCode status) {
@@ -179,7 +179,7 @@ void DecodeWebP(ByteReader& reader, RowTarget& target, const ReadLimits& limits)
     const std::vector<std::uint8_t> bytes = readRiff(reader);
     WebPBitstreamFeatures features;
     check(WebPGetFeatures(bytes.data(), bytes.size(), &features));
-    if (features.has_animation) throw Error(messages::kWebPAnimated);
+    if (features.has_animation) throw Error(codec_messages::kWebPAnimated);
     if (features.width <= 0 || features.height <= 0) invalid();
     CheckPictureSize(static_cast<std::uint64_t>(features.width), static_cast<std::uint64_t>(features.height), limits);
     decodeByRows(bytes, features.width, features.height, features.has_alpha != 0, target);

@@ -298,10 +298,10 @@ TEST_P(Refusals, ThrowTheFormatsMessage) {
 }
 
 const TestPicture kNoise = Noise(64, 64);
-using codecs::messages::kGifNotValid;
-using codecs::messages::kJpegNotValid;
-using codecs::messages::kPngNotValid;
-using codecs::messages::kWebPNotValid;
+using codecs::codec_messages::kGifNotValid;
+using codecs::codec_messages::kJpegNotValid;
+using codecs::codec_messages::kPngNotValid;
+using codecs::codec_messages::kWebPNotValid;
 
 INSTANTIATE_TEST_SUITE_P(
     DamagedFiles, Refusals,
@@ -457,7 +457,7 @@ TEST_P(ScanWork, IsBoundedByScansTimesArea) {
         DecodeBytes(bytes, limits);
         FAIL() << "decoded";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), codecs::messages::kJpegTooManyScans);
+        EXPECT_EQ(e.message(), codecs::codec_messages::kJpegTooManyScans);
     }
 }
 

@@ -320,8 +320,8 @@ Bytes firstPart(Bytes bytes, std::size_t size) {
 }
 
 const TestPicture kNoise = Noise(64, 64);
-using codecs::messages::kJpegNotValid;
-using codecs::messages::kPngNotValid;
+using codecs::codec_messages::kJpegNotValid;
+using codecs::codec_messages::kPngNotValid;
 
 INSTANTIATE_TEST_SUITE_P(
     CutFiles, ReducedRefusals,
