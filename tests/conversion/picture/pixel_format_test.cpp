@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {0x000000, 0x000080}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(OneBit, MonochromeBecomesBlackWhiteTableWithTheSamePixels) {
+TEST(ConvertToPf1bit, MonochromeBecomesBlackWhiteTableWithTheSamePixels) {
     auto bitmap = TBitmap::CreateDeviceMonochrome(10, 2);
     bitmap->ScanLine(0)[0] = 0b10100000;
     bitmap->ScanLine(1)[1] = 0b01000000;
@@ -399,7 +399,7 @@ TEST(OneBit, MonochromeBecomesBlackWhiteTableWithTheSamePixels) {
 }
 
 // Two light table colours: dark-side pixels still take the darker one.
-TEST(OneBit, DarkPixelsTakeTheDarkerEntryWhateverItsIndex) {
+TEST(ConvertToPf1bit, DarkPixelsTakeTheDarkerEntryWhateverItsIndex) {
     auto bitmap = rgbRow({0x000000, 0x101010, 0xFFFFFF, 0x909090});
     bitmap->SetPalette({rgb(255, 255, 255), rgb(255, 255, 0)});   // white, then the darker yellow
     bitmap->SetPixelFormat(pf1bit);
@@ -468,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NoOpCase{"screen", [] { return TBitmap::CreateDeviceScreen(3, 2); }, pfCustom}),
     [](const auto& info) { return info.param.name; });
 
-TEST(CustomRefused, AlsoForAnEmptyBitmap) {
+TEST(CustomRefusedOnEmpty, FailsAndSendsNoNotice) {
     TBitmap bitmap;
     int notices = 0;
     bitmap.SetChangeListener([&] { ++notices; });
@@ -524,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, EmptyConversion,
                                          EmptyCase{"pf32bit", pf32bit, std::nullopt}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(EmptyConversion, ReadsTheLastConversionsFormat) {
+TEST(EmptyConversionTwice, ReadsTheLastConversionsFormat) {
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf4bit);
     bitmap.SetPixelFormat(pf24bit);
