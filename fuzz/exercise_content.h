@@ -3,7 +3,9 @@
 // test that replays every input it found: recognise the bytes as tessarine-cli
 // does for standard input (PNG, JPEG, GIF, WebP or BMP), decode them, and take
 // whatever decodes through pixel reads, a colour-depth change and Generate;
-// PNG, JPEG and BMP also as the converter reads them for the text alone.
+// also as the converter reads them for the text alone: reduced to two colours
+// as they are decoded, and made into text on the way (the window's strings, a
+// glyph set by the majority rule, dithered braille) on grids the input chooses.
 
 #include "codecs/content_reader.h"
 #include "conversion/picture/bitmap_rows.h"
@@ -18,12 +20,17 @@
 
 namespace tessarine::fuzzing {
 
+// Decodes the bytes into `target`; throws the decoding's Error.
+inline void Decode(std::span<const std::uint8_t> bytes, RowTarget& target) {
+    MemorySource source(bytes);
+    ByteReader reader(source);
+    codecs::ReadContent(codecs::SniffContent(reader), reader, target, kFuzzLimits);
+}
+
 // Decodes the bytes into `target`; false when they are refused.
 inline bool DecodeInto(std::span<const std::uint8_t> bytes, RowTarget& target) {
     try {
-        MemorySource source(bytes);
-        ByteReader reader(source);
-        codecs::ReadContent(codecs::SniffContent(reader), reader, target, kFuzzLimits);
+        Decode(bytes, target);
         return true;
     } catch (const Error&) {
         return false;
@@ -48,21 +55,34 @@ inline void ExerciseLumaUnits(std::span<const std::uint8_t> bytes, const TBitmap
     if (streamed.Bytes() != read.Bytes()) std::abort();
 }
 
-// The converter's reading for the text alone: a PNG or JPEG reduced to two
-// colours as it is decoded, a BMP as its bands are read, must be refused
-// exactly when its whole decoding is,
-// and otherwise hold the bits that reducing the whole bitmap gives. A difference
-// stops the run, so that the fuzzer keeps the input.
+// The converter's reading for the text alone: the picture reduced to two
+// colours as it is decoded (a BMP as its bands are read) must be refused
+// exactly when its whole decoding is, and otherwise hold the bits that reducing
+// the whole bitmap gives; the text made as it is decoded must be the whole
+// bitmap's. A difference stops the run, so that the fuzzer keeps the input.
 inline void ExerciseReducedReading(std::span<const std::uint8_t> bytes, DarkBoundary threshold) {
     TwoColorRows reducedRows(threshold);
-    BitmapRows wholeRows;
     const bool reducedRead = DecodeInto(bytes, reducedRows);
-    if (reducedRead != DecodeInto(bytes, wholeRows)) std::abort();
-    if (!reducedRead) return;
-    const std::unique_ptr<TBitmap> reduced = reducedRows.Take();
-    const std::unique_ptr<TBitmap> whole = wholeRows.Take();
-    ExerciseLumaUnits(bytes, *whole, threshold);
-    CheckReducedAsWhole(*reduced, *whole, threshold);
+    BitmapRows wholeRows;
+    bool wholeRead = true;
+    std::string wholeFailure;
+    try {
+        Decode(bytes, wholeRows);
+    } catch (const Error& e) {
+        wholeRead = false;
+        wholeFailure = e.message();
+    }
+    if (reducedRead != wholeRead) std::abort();
+    const ReadInto read = [bytes](RowTarget& target) { Decode(bytes, target); };
+    if (!wholeRead) {
+        CheckTextAsWhole(bytes, read, nullptr, wholeFailure, threshold);
+        return;
+    }
+    TPicture whole;
+    whole.Assign(wholeRows.Take());
+    ExerciseLumaUnits(bytes, whole.Bitmap(), threshold);
+    CheckTextAsWhole(bytes, read, &whole, wholeFailure, threshold);
+    CheckSameBits(*reducedRows.Take(), whole.Bitmap());
 }
 
 inline void ExerciseContent(std::span<const std::uint8_t> bytes) {
@@ -73,8 +93,7 @@ inline void ExerciseContent(std::span<const std::uint8_t> bytes) {
         ByteReader reader(source);
         const codecs::ContentKind kind = codecs::SniffContent(reader);
         if (kind == codecs::ContentKind::Unknown) return;
-        if (kind == codecs::ContentKind::Png || kind == codecs::ContentKind::Jpeg || kind == codecs::ContentKind::Bmp)
-            ExerciseReducedReading(bytes, DarkBoundary(bytes.back()));
+        ExerciseReducedReading(bytes, DarkBoundary(bytes.back()));
         BitmapRows rows;
         codecs::ReadContent(kind, reader, rows, kFuzzLimits);
         picture.Assign(rows.Take());
