@@ -150,6 +150,10 @@ void packIndexed4(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
     }
 }
 
+void packIndexed8(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, const LightBits::Plan& plan) {
+    packLookedUp(out, width, [&](std::int32_t x) { return plan.light[in[x]]; });
+}
+
 // Two table entries: the row's bits are kept, inverted, or all alike.
 void packIndexed1(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, const LightBits::Plan& plan) {
     const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
@@ -161,12 +165,92 @@ void packIndexed1(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
     if (width % 8 != 0) out[bytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - width % 8));
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// 8-bit indices with AVX2, 32 pixels a step, through the light bits of the
+// 256 table entries as 32 bytes (entry 8j + k at bit k of byte j): the index's
+// top five bits pick the byte (two 16-byte shuffles, the top bit choosing
+// between them), its low three the bit. Each group of eight is reversed first,
+// so that the mask of the step's bytes has the leftmost pixel of each output
+// byte in its top bit. The scalar lookup does the rest of the row.
+[[gnu::target("avx2")]] void packIndexed8Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
+                                              const LightBits::Plan& plan) {
+    const auto* table = reinterpret_cast<const __m128i*>(plan.bits.data());
+    const __m256i firstBytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(table));
+    const __m256i lastBytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(table + 1));
+    const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
+                                           1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+                                             7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    const __m256i low4 = _mm256_set1_epi8(0x0F);
+    const __m256i low3 = _mm256_set1_epi8(0x07);
+    const std::int32_t steps = width / 32;
+    for (std::int32_t i = 0; i < steps; ++i) {
+        const __m256i indices = _mm256_shuffle_epi8(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + static_cast<std::size_t>(i) * 32)), reverse);
+        const __m256i byteOf = _mm256_and_si256(_mm256_srli_epi16(indices, 3), low4);
+        const __m256i bits = _mm256_blendv_epi8(_mm256_shuffle_epi8(firstBytes, byteOf),
+                                                _mm256_shuffle_epi8(lastBytes, byteOf), indices);
+        const __m256i bit = _mm256_shuffle_epi8(bitOf, _mm256_and_si256(indices, low3));
+        const auto light = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(bits, bit), bit)));
+        std::memcpy(out + static_cast<std::size_t>(i) * 4, &light, 4);
+    }
+    const std::int32_t done = steps * 32;
+    if (done < width)
+        packLookedUp(out + steps * 4, width - done, [&](std::int32_t x) { return plan.light[in[done + x]]; });
+}
+
+// 4-bit indices with AVX2, 64 pixels (32 bytes) a step: the light bits of the
+// 16 entries as a byte shuffle of each half of a byte, the two halves
+// interleaved back into pixel order (pixels 0-15 and 32-47 in `first`, 16-31
+// and 48-63 in `second`, 128-bit halves being shuffled apart) and each group
+// of eight reversed as for 8-bit rows. The scalar lookup does the rest.
+[[gnu::target("avx2")]] void packIndexed4Avx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
+                                              const LightBits::Plan& plan) {
+    const __m256i light = _mm256_broadcastsi128_si256(_mm_sub_epi8(
+        _mm_setzero_si128(), _mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.light.data()))));
+    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+                                             7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    const __m256i low4 = _mm256_set1_epi8(0x0F);
+    const std::int32_t steps = width / 64;
+    for (std::int32_t i = 0; i < steps; ++i) {
+        const auto* at = reinterpret_cast<const __m256i*>(in + static_cast<std::size_t>(i) * 32);
+        const __m256i bytes = _mm256_loadu_si256(at);
+        const __m256i left = _mm256_shuffle_epi8(light, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4));
+        const __m256i right = _mm256_shuffle_epi8(light, _mm256_and_si256(bytes, low4));
+        const auto first = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_shuffle_epi8(_mm256_unpacklo_epi8(left, right), reverse)));
+        const auto second = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_shuffle_epi8(_mm256_unpackhi_epi8(left, right), reverse)));
+        const std::uint64_t bits = (first & 0xFFFFu) | (std::uint64_t{second & 0xFFFFu} << 16) |
+                                   (std::uint64_t{first >> 16} << 32) | (std::uint64_t{second >> 16} << 48);
+        std::memcpy(out + static_cast<std::size_t>(i) * 8, &bits, 8);
+    }
+    if (const std::int32_t done = steps * 64; done < width) {
+        packLookedUp(out + steps * 8, width - done, [&](std::int32_t x) {
+            const std::uint8_t b = in[static_cast<std::size_t>(done + x) >> 1];
+            return plan.light[(x & 1) ? b & 0x0F : b >> 4];
+        });
+    }
+}
+#endif
+
+
 // The packing of 24- and 32-bit rows: the AVX2 loops where the processor has them.
 LightBits::PackStoredRow storedRowPacker(StoredPixels kind) {
 #if defined(__x86_64__) || defined(__i386__)
     if (__builtin_cpu_supports("avx2")) return kind == StoredPixels::Rgb24 ? packRow24Avx2 : packRow32Avx2;
 #endif
     return kind == StoredPixels::Rgb24 ? packRow24 : packRow32;
+}
+
+// The packing of index rows: the AVX2 loops for 8- and 4-bit indices where the processor has them.
+LightBits::PackIndexedRow indexedRowPacker(StoredPixels kind) {
+    if (kind == StoredPixels::Indexed1) return packIndexed1;
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2")) return kind == StoredPixels::Indexed8 ? packIndexed8Avx2 : packIndexed4Avx2;
+#endif
+    return kind == StoredPixels::Indexed8 ? packIndexed8 : packIndexed4;
 }
 
 }  // namespace
@@ -184,8 +268,11 @@ LightBits::LightBits(const TBitmap& layout, DarkBoundary threshold) {
         // The light bits of the two 4-bit pixels of each byte, from those of the entries.
         for (unsigned b = 0; b < 256; ++b)
             plan_.pairs[b] = static_cast<std::uint8_t>((plan_.light[b >> 4] << 1) | plan_.light[b & 15]);
+        for (unsigned i = 0; i < 256; ++i)
+            plan_.bits[i / 8] = static_cast<std::uint8_t>(plan_.bits[i / 8] | (plan_.light[i] << (i % 8)));
     }
     packStoredRow_ = storedRowPacker(plan_.kind);
+    packIndexedRow_ = indexedRowPacker(plan_.kind);
 }
 
 void LightBits::PackRow(const TBitmap& source, std::int32_t y, std::uint8_t* out, std::vector<TColor>& colors) const {
@@ -195,9 +282,9 @@ void LightBits::PackRow(const TBitmap& source, std::int32_t y, std::uint8_t* out
     switch (plan.kind) {
     case StoredPixels::Rgb24:
     case StoredPixels::Bgrx32: packStoredRow_(in, out, width, plan.lightFrom); break;
-    case StoredPixels::Indexed8: packLookedUp(out, width, [&](std::int32_t x) { return plan.light[in[x]]; }); break;
-    case StoredPixels::Indexed4: packIndexed4(in, out, width, plan); break;
-    case StoredPixels::Indexed1: packIndexed1(in, out, width, plan); break;
+    case StoredPixels::Indexed8:
+    case StoredPixels::Indexed4:
+    case StoredPixels::Indexed1: packIndexedRow_(in, out, width, plan); break;
     case StoredPixels::Lookup16:
         packLookedUp(out, width, [&](std::int32_t x) { return plan.light16[in[2 * x] | (in[2 * x + 1] << 8)]; });
         break;

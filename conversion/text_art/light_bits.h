@@ -3,8 +3,9 @@
 // into monochrome bits, at a dark boundary. Eight pixels make one byte, the
 // leftmost in the top bit, set (white) for a light pixel; bits past the last
 // pixel stay 0. 24- and 32-bit rows are weighed with vector code, palettized
-// and 16-bit ones looked up in a table of light bits by stored value, any other
-// layout tested through its pixel reads.
+// and 16-bit ones looked up in a table of light bits by stored value (8- and
+// 4-bit indices with byte shuffles, 32 and 64 pixels at a time, where the
+// processor has AVX2), any other layout tested through its pixel reads.
 
 #include "stored_pixels.h"
 #include "conversion/picture/bitmap.h"
@@ -34,13 +35,16 @@ public:
         int lightFrom = 0;                       // DarkBoundary::LightFrom of the threshold
         std::array<std::uint8_t, 256> light{};   // Indexed8/4/1: 1 for a light table entry
         std::array<std::uint8_t, 256> pairs{};   // Indexed4: the light bits of a byte's two pixels
+        std::array<std::uint8_t, 32> bits{};     // Indexed8: entry 8j + k's light bit at bit k of byte j
         std::vector<std::uint8_t> light16;       // Lookup16: 1 for a light 16-bit pixel value
     };
     using PackStoredRow = void (*)(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, int lightFrom);
+    using PackIndexedRow = void (*)(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, const Plan& plan);
 
 private:
     Plan plan_;
     PackStoredRow packStoredRow_ = nullptr;
+    PackIndexedRow packIndexedRow_ = nullptr;
 };
 
 // `width` blue-green-red pixels into the monochrome row `out`.

@@ -337,6 +337,11 @@ const Case kCases[] = {
     {"Indexed1OneEntry", Layout::Indexed1Short, 37, 19, true, false, false},
     {"Indexed1Large", Layout::Indexed1, 1031, 1025, true, false, false},
     {"Indexed8Large", Layout::Indexed8, 1031, 1025, true, false, false},
+    // Whole vector steps (32 8-bit pixels, 64 4-bit ones) with and without pixels after them.
+    {"Indexed8WholeSteps", Layout::Indexed8, 96, 3, true, false, false},
+    {"ScreenIndexedOneStepAndOne", Layout::ScreenIndexed, 33, 4, true, false, false},
+    {"Indexed4TwoStepsAndTwo", Layout::Indexed4, 130, 5, true, false, false},
+    {"ScreenIndexed4TwoStepsAndOne", Layout::ScreenIndexed4, 129, 5, true, false, false},
     {"Plain16Large", Layout::Plain16, 1031, 1025, true, false, false},
     {"Bgrx32Large", Layout::Bgrx32, 1031, 1025, true, false, false},
     {"Monochrome", Layout::Monochrome, 37, 19, false, false, false},
