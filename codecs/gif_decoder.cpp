@@ -18,11 +18,9 @@ namespace {
 
 [[noreturn]] void invalid() { throw Error(codec_messages::kGifNotValid); }
 
-// giflib's answer as our failure: memory it could not get is not the file's fault.
 void check(const GifFileType* gif, int result) {
     if (result != GIF_ERROR) return;
-    if (gif->Error == D_GIF_ERR_NOT_ENOUGH_MEM) throw std::bad_alloc();
-    invalid();
+    ThrowGifError(gif->Error);
 }
 
 int readBytes(GifFileType* gif, GifByteType* out, int size) {
@@ -113,13 +111,15 @@ void putRows(GifFileType* gif, const ColorTable& table, std::int32_t width, std:
 
 }  // namespace
 
+void ThrowGifError(int giflibError) {
+    if (giflibError == D_GIF_ERR_NOT_ENOUGH_MEM) throw std::bad_alloc();
+    invalid();
+}
+
 void DecodeGif(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     int error = 0;
     const GifFile gif(DGifOpen(&reader, readBytes, &error));
-    if (!gif) {
-        if (error == D_GIF_ERR_NOT_ENOUGH_MEM) throw std::bad_alloc();
-        invalid();
-    }
+    if (!gif) ThrowGifError(error);
     const int transparent = skipToFirstImage(gif.get());
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;

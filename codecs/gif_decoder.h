@@ -15,4 +15,9 @@ namespace tessarine::codecs {
 // pixel storage is allocated).
 void DecodeGif(ByteReader& reader, RowTarget& target, const ReadLimits& limits = {});
 
+// giflib's error code (DGifOpen's, or GifFileType::Error after a call failed)
+// as our failure: std::bad_alloc for memory giflib could not get, which is no
+// fault of the file; Error "GIF image is not valid" for any other.
+[[noreturn]] void ThrowGifError(int giflibError);
+
 }  // namespace tessarine::codecs

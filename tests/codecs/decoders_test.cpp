@@ -5,13 +5,16 @@
 #include "decode_test_support.h"
 
 #include "codecs/codec_messages.h"
+#include "codecs/gif_decoder.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 
 namespace tessarine {
@@ -331,6 +334,52 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"webp_lossless_cut", [] { return half(EncodeWebP(kNoise, true, false)); }, kWebPNotValid},
         RefusalCase{"webp_alpha_cut", [] { return half(EncodeWebP(Translucent(false, 64, 64), false, true)); }, kWebPNotValid},
         RefusalCase{"webp_riff_header_only", [] { return cut(EncodeWebP(kNoise, true, false), 12); }, kWebPNotValid}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every code giflib's decoder can report, as our failure: only memory it could
+// not get is no fault of the file (the converter then says "Out of memory.").
+// giflib allocates only small structures, so no file makes it run out.
+struct GifErrorCase {
+    const char* name;
+    int code;
+    bool outOfMemory;
+};
+
+class GifErrors : public ::testing::TestWithParam<GifErrorCase> {};
+
+TEST_P(GifErrors, MemoryIsNotTheFilesFault) {
+    const GifErrorCase& c = GetParam();
+    try {
+        codecs::ThrowGifError(c.code);
+    } catch (const std::bad_alloc&) {
+        EXPECT_TRUE(c.outOfMemory);
+        return;
+    } catch (const Error& e) {
+        EXPECT_FALSE(c.outOfMemory);
+        EXPECT_EQ(e.message(), kGifNotValid);
+        return;
+    }
+    FAIL() << "nothing thrown";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryDecoderCode, GifErrors,
+    ::testing::Values(GifErrorCase{"none_recorded", 0, false},
+                      GifErrorCase{"open_failed", D_GIF_ERR_OPEN_FAILED, false},
+                      GifErrorCase{"read_failed", D_GIF_ERR_READ_FAILED, false},
+                      GifErrorCase{"not_gif_file", D_GIF_ERR_NOT_GIF_FILE, false},
+                      GifErrorCase{"no_screen_descriptor", D_GIF_ERR_NO_SCRN_DSCR, false},
+                      GifErrorCase{"no_image_descriptor", D_GIF_ERR_NO_IMAG_DSCR, false},
+                      GifErrorCase{"no_colour_map", D_GIF_ERR_NO_COLOR_MAP, false},
+                      GifErrorCase{"wrong_record", D_GIF_ERR_WRONG_RECORD, false},
+                      GifErrorCase{"data_too_big", D_GIF_ERR_DATA_TOO_BIG, false},
+                      GifErrorCase{"not_enough_memory", D_GIF_ERR_NOT_ENOUGH_MEM, true},
+                      GifErrorCase{"close_failed", D_GIF_ERR_CLOSE_FAILED, false},
+                      GifErrorCase{"not_readable", D_GIF_ERR_NOT_READABLE, false},
+                      GifErrorCase{"image_defect", D_GIF_ERR_IMAGE_DEFECT, false},
+                      GifErrorCase{"eof_too_soon", D_GIF_ERR_EOF_TOO_SOON, false},
+                      // The encoder's memory code is never the decoder's.
+                      GifErrorCase{"encoder_not_enough_memory", E_GIF_ERR_NOT_ENOUGH_MEM, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
