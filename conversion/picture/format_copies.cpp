@@ -73,17 +73,8 @@ void withIndexBits(int bits, Work&& work) {
 
 // Two colours into two colours: the bits are kept, inverted or all set alike.
 void copyTwoColors(const TBitmap& source, const PixelBlock& target, const std::array<std::uint8_t, 256>& map) {
-    const std::size_t bytes = (static_cast<std::size_t>(source.Width()) + 7) / 8;
-    const int pattern = map[0] * 2 + map[1];   // 0b01 keep, 0b10 invert, 0b00 / 0b11 constant
-    for (std::int32_t y = 0; y < source.Height(); ++y) {
-        const std::uint8_t* in = StoredRow(source, y);
-        std::uint8_t* out = target.row(y);
-        switch (pattern) {
-        case 1: std::memcpy(out, in, bytes); break;
-        case 2: for (std::size_t k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(~in[k]); break;
-        default: std::memset(out, pattern == 3 ? 0xFF : 0, bytes); break;
-        }
-    }
+    for (std::int32_t y = 0; y < source.Height(); ++y)
+        MapOneBitRow(StoredRow(source, y), target.row(y), source.Width(), map[0], map[1]);
 }
 
 // Rows [first, last) of a source of layout Kind, a match per pixel.

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tessarine::detail {
 
@@ -62,6 +63,19 @@ inline std::uint8_t Widen(const Field& f, std::uint32_t pixel) {
     case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
     case 4: return (x & 1) ? row[x >> 1] & 0x0Fu : row[x >> 1] >> 4;
     default: return row[x];
+    }
+}
+
+// A 1-bit row whose entries 0 and 1 become the bits `zero` and `one` (each 0
+// or 1): the bits are kept, inverted or all set alike. The bytes that hold
+// `width` pixels are written whole, the bits past the last pixel with them.
+inline void MapOneBitRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, unsigned zero,
+                         unsigned one) noexcept {
+    const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
+    switch (zero * 2 + one) {
+    case 1: std::memcpy(out, in, bytes); break;
+    case 2: for (std::size_t k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(~in[k]); break;
+    default: std::memset(out, zero ? 0xFF : 0, bytes); break;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "light_bits.h"
 
 #include "luma_vectors.h"
+#include "conversion/picture/row_decoder.h"
 
 #include <cstring>
 
@@ -156,13 +157,8 @@ void packIndexed8(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
 
 // Two table entries: the row's bits are kept, inverted, or all alike.
 void packIndexed1(const std::uint8_t* in, std::uint8_t* out, std::int32_t width, const LightBits::Plan& plan) {
-    const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
-    switch (plan.light[0] * 2 + plan.light[1]) {
-    case 1: std::memcpy(out, in, bytes); break;
-    case 2: for (std::size_t k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(~in[k]); break;
-    default: std::memset(out, plan.light[0] ? 0xFF : 0, bytes); break;
-    }
-    if (width % 8 != 0) out[bytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - width % 8));
+    MapOneBitRow(in, out, width, plan.light[0], plan.light[1]);
+    if (width % 8 != 0) out[width / 8] &= static_cast<std::uint8_t>(0xFF << (8 - width % 8));
 }
 
 #if defined(__x86_64__) || defined(__i386__)
