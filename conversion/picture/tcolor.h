@@ -29,12 +29,20 @@ constexpr RGBQuad ToRGBQuad(TColor c) {
                    static_cast<std::uint8_t>(c), 0};
 }
 
+// The weights of red, green and blue in a colour's luma, in thousandths: every
+// luma in the engine, one pixel at a time or eight in vector lanes, is weighed
+// with these.
+inline constexpr int kLumaRed = 299;
+inline constexpr int kLumaGreen = 587;
+inline constexpr int kLumaBlue = 114;
+static_assert(kLumaRed + kLumaGreen + kLumaBlue == 1000, "white weighs 255000");
+
 // Where dark ends: a colour is on the dark side of a boundary at level L
 // (0 to 256) when its luma, 299 R + 587 G + 114 B, is below 1000 L. Level 128,
 // luma below one half, is the boundary unless someone chooses another; level 0
 // makes no colour dark and level 256 every colour.
 constexpr int LumaTimes1000(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return 299 * red + 587 * green + 114 * blue;
+    return kLumaRed * red + kLumaGreen * green + kLumaBlue * blue;
 }
 
 class DarkBoundary {

@@ -13,7 +13,7 @@ namespace {
 // the compiler can keep in vector registers (no branch, 32-bit arithmetic).
 // `lightFrom` is the boundary's DarkBoundary::LightFrom().
 inline unsigned lightBit(unsigned red, unsigned green, unsigned blue, int lightFrom) {
-    return static_cast<int>(299 * red + 587 * green + 114 * blue) >= lightFrom ? 1u : 0u;
+    return static_cast<int>(kLumaRed * red + kLumaGreen * green + kLumaBlue * blue) >= lightFrom ? 1u : 0u;
 }
 
 // One monochrome row from blue-green-red pixels `Stride` bytes apart (24-bit

@@ -5,11 +5,16 @@
 // only where the processor has AVX2.
 
 #if defined(__x86_64__) || defined(__i386__)
+#include "conversion/picture/tcolor.h"
+
 #include <immintrin.h>
 
 #include <cstdint>
 
 namespace tessarine::detail {
+
+// pmaddwd multiplies signed 16-bit pairs: each weight must fit one.
+static_assert(kLumaRed < 32768 && kLumaGreen < 32768 && kLumaBlue < 32768);
 
 // The shuffles that spread four pixels `stride` bytes apart in each 128-bit
 // half: `redGreen` puts a pixel's red and green into a 16-bit pair of its
@@ -30,8 +35,8 @@ struct LumaShuffles {
 
 // The lumas of the eight pixels in `pixels` (four in each half), pixel k in lane k.
 [[gnu::target("avx2")]] inline __m256i Lumas8(__m256i pixels, const LumaShuffles& shuffles) {
-    const __m256i redGreenWeights = _mm256_set1_epi32((587 << 16) | 299);
-    const __m256i blueWeight = _mm256_set1_epi32(114);
+    const __m256i redGreenWeights = _mm256_set1_epi32((kLumaGreen << 16) | kLumaRed);
+    const __m256i blueWeight = _mm256_set1_epi32(kLumaBlue);
     return _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(pixels, shuffles.redGreen), redGreenWeights),
                             _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, shuffles.blue), blueWeight));
 }
