@@ -84,7 +84,20 @@ void LumaRowAdder::Add(const TBitmap& bitmap, std::int32_t y, std::int32_t width
         for (std::int32_t x = 0; x < width; ++x) sums[x] += lumaOf(colors_[static_cast<std::size_t>(x)]);
         return;
     }
-    const std::uint8_t* in = StoredRow(bitmap, y);
+    AddStored(StoredRow(bitmap, y), width, sums);
+}
+
+int LumaRowAdder::TableBits() const noexcept {
+    switch (kind_) {
+    case StoredPixels::Indexed8: return 8;
+    case StoredPixels::Indexed4: return 4;
+    case StoredPixels::Indexed1: return 1;
+    case StoredPixels::Lookup16: return 16;
+    default: return 0;
+    }
+}
+
+void LumaRowAdder::AddStored(const std::uint8_t* in, std::int32_t width, std::uint32_t* sums) const noexcept {
     const std::uint32_t* lumas = lumas_.data();
     switch (kind_) {
     case StoredPixels::Rgb24: {
@@ -112,7 +125,7 @@ void LumaRowAdder::Add(const TBitmap& bitmap, std::int32_t y, std::int32_t width
     case StoredPixels::Lookup16:
         for (std::int32_t x = 0; x < width; ++x) sums[x] += lumas[in[2 * x] | (in[2 * x + 1] << 8)];
         break;
-    case StoredPixels::Colors: break;
+    case StoredPixels::Colors: break;   // never stored (Add reads them)
     }
 }
 
@@ -172,6 +185,7 @@ void UnitRowSums::AddTo(Sum* units) noexcept {
     folded_ = false;
 }
 
+template void UnitRowSums::AddTo(LumaSum24* units) noexcept;
 template void UnitRowSums::AddTo(std::uint32_t* units) noexcept;
 template void UnitRowSums::AddTo(std::uint64_t* units) noexcept;
 

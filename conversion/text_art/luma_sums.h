@@ -33,10 +33,35 @@ public:
     // to sums[0 .. width).
     void Add(const TBitmap& bitmap, std::int32_t y, std::int32_t width, std::uint32_t* sums);
 
+    // The bits of a pixel's stored value where a table gives its luma (8, 4 or
+    // 1 for indices, 16 for 16-bit values), else 0: rows of such a layout,
+    // copied as stored, can be weighed later by AddStored.
+    int TableBits() const noexcept;
+    // Adds pixels 0 .. width - 1 of a row as stored (of a kind TableBits() is
+    // not 0 for) to sums[0 .. width).
+    void AddStored(const std::uint8_t* in, std::int32_t width, std::uint32_t* sums) const noexcept;
+
 private:
     StoredPixels kind_;
     std::vector<std::uint32_t> lumas_;   // by stored value (indexed and 16-bit kinds)
     std::vector<TColor> colors_;         // one row of pixel reads (Colors)
+};
+
+// A luma sum below 2^24 in three bytes, low byte first: the sum of a unit of
+// up to 65 pixels (65 x 255000 < 2^24), kept for every unit of a picture in
+// three quarters of the room of 32 bits.
+struct LumaSum24 {
+    std::uint8_t bytes[3];
+
+    LumaSum24() = default;
+    explicit LumaSum24(std::uint64_t sum) noexcept
+        : bytes{static_cast<std::uint8_t>(sum), static_cast<std::uint8_t>(sum >> 8), static_cast<std::uint8_t>(sum >> 16)} {}
+    operator std::uint32_t() const noexcept {
+        return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16;
+    }
+    LumaSum24& operator+=(LumaSum24 more) noexcept {
+        return *this = LumaSum24(std::uint64_t{static_cast<std::uint32_t>(*this)} + static_cast<std::uint32_t>(more));
+    }
 };
 
 // The luma sums of the units of one unit row, from its pixel rows.
@@ -52,7 +77,7 @@ public:
 
     // Adds to units[c] the luma sum of unit c over the rows added since the
     // last AddTo (Count() values), and starts over. `Sum` is std::uint64_t, or
-    // std::uint32_t where the caller knows the sums fit.
+    // std::uint32_t or LumaSum24 where the caller knows the sums fit.
     template <class Sum>
     void AddTo(Sum* units) noexcept;
 

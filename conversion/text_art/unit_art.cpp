@@ -7,6 +7,7 @@
 #include "conversion/messages.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessarine {
 
@@ -237,6 +238,8 @@ void LumaUnitRows::start(std::int32_t width, std::int32_t height) {
     sums_.emplace(grid_.columns);
     unitSums_.assign(columns, 0);
     means_.assign(columns, 0.0);
+    divisors_.assign(columns, 0.0);
+    divisorHeight_ = 0;
     columnWidths_.resize(columns);
     AxisWalk walk(grid_.columns);
     for (auto& w : columnWidths_) w = walk.Next();
@@ -251,13 +254,26 @@ bool LumaUnitRows::endsUnitRow(std::int32_t y) const noexcept {
 template <class Sum>
 void LumaUnitRows::decide(const Sum* sums) {
     if (!means_.empty()) {
-        const double rowHeight = static_cast<double>(grid_.rows.Size(unitRow_));
-        for (std::size_t c = 0; c < means_.size(); ++c)
-            means_[c] = static_cast<double>(sums[c]) / (1000.0 * rowHeight * static_cast<double>(columnWidths_[c]));
+        const std::int64_t height = grid_.rows.Size(unitRow_);
+        if (height != divisorHeight_) {
+            const double rowHeight = static_cast<double>(height);
+            for (std::size_t c = 0; c < divisors_.size(); ++c)
+                divisors_[c] = 1000.0 * rowHeight * static_cast<double>(columnWidths_[c]);
+            divisorHeight_ = height;
+        }
+        for (std::size_t c = 0; c < means_.size(); ++c) means_[c] = static_cast<double>(sums[c]) / divisors_[c];
         quantizer_->Quantize(means_.data(), tones_.data());
     }
     writer_->Put(tones_.data());
     ++unitRow_;
+}
+
+// Decides the unit row unitRow_, one pixel high, from its row as stored.
+void LumaUnitRows::decideStoredRow() {
+    std::fill(storedSums_.begin(), storedSums_.end(), 0);
+    bandAdder_->AddStored(storedRows_.data() + static_cast<std::size_t>(unitRow_) * storedRowBytes_,
+                          static_cast<std::int32_t>(storedSums_.size()), storedSums_.data());
+    decide(storedSums_.data());
 }
 
 // Decides the unit row unitRow_ from the rows summed in sums_.
@@ -308,11 +324,21 @@ void LumaUnitRows::BeginBands(std::int32_t width, std::int32_t height, const TBi
         banded_ = true;
         if (!sums_) return;
         bandAdder_ = std::make_unique<LumaRowAdder>(layout);
-        const auto units = static_cast<std::size_t>(grid_.columns.Count() * grid_.rows.Count());
+        const auto columns = static_cast<std::size_t>(grid_.columns.Count());
+        const auto units = columns * static_cast<std::size_t>(grid_.rows.Count());
+        if (grid_.columns.LargestCell() == 1 && grid_.rows.LargestCell() == 1 && bandAdder_->TableBits() != 0) {
+            // Unit c of unit row r is pixel (c, r).
+            storedRowBytes_ = (columns * static_cast<std::size_t>(bandAdder_->TableBits()) + 7) / 8;
+            storedRows_.assign(storedRowBytes_ * static_cast<std::size_t>(grid_.rows.Count()), 0);
+            storedSums_.assign(columns, 0);
+            return;
+        }
+        // A unit of k pixels sums to at most 255000 k.
         const std::uint64_t largest = static_cast<std::uint64_t>(grid_.columns.LargestCell()) *
                                       static_cast<std::uint64_t>(grid_.rows.LargestCell()) * 255000u;
-        if (largest <= UINT32_MAX) narrowStore_.assign(units, 0);
-        else wideStore_.assign(units, 0);
+        if (largest < (std::uint64_t{1} << 24)) store24_.assign(units, LumaSum24(0));
+        else if (largest <= UINT32_MAX) store32_.assign(units, 0);
+        else store64_.assign(units, 0);
     } catch (...) {
         failure_ = std::current_exception();
     }
@@ -334,8 +360,9 @@ std::int64_t LumaUnitRows::unitRowOf(std::int32_t y) const noexcept {
 void LumaUnitRows::storeBandRow() noexcept {
     if (bandUnitRow_ < 0) return;
     const auto at = static_cast<std::size_t>(bandUnitRow_) * unitSums_.size();
-    if (!narrowStore_.empty()) sums_->AddTo(narrowStore_.data() + at);
-    else sums_->AddTo(wideStore_.data() + at);
+    if (!store24_.empty()) sums_->AddTo(store24_.data() + at);
+    else if (!store32_.empty()) sums_->AddTo(store32_.data() + at);
+    else sums_->AddTo(store64_.data() + at);
     bandUnitRow_ = -1;
 }
 
@@ -344,6 +371,11 @@ void LumaUnitRows::PutBand(const TBitmap& band, std::int32_t count, std::int32_t
     for (std::int32_t j = 0; j < count; ++j) {
         const std::int32_t y = first + step * j;
         if (y >= grid_.rows.End()) continue;
+        if (storedRowBytes_ != 0) {
+            std::memcpy(storedRows_.data() + static_cast<std::size_t>(y) * storedRowBytes_, StoredRow(band, j),
+                        storedRowBytes_);
+            continue;
+        }
         if (bandUnitRow_ < 0 || y < grid_.rows.Start(bandUnitRow_) || y >= grid_.rows.Start(bandUnitRow_ + 1)) {
             storeBandRow();
             bandUnitRow_ = unitRowOf(y);
@@ -360,8 +392,10 @@ void LumaUnitRows::EndRows() {
     const std::size_t columns = unitSums_.size();
     for (std::int64_t r = 0; r < grid_.rows.Count(); ++r) {
         const auto at = static_cast<std::size_t>(r) * columns;
-        if (!narrowStore_.empty()) decide(narrowStore_.data() + at);
-        else if (!wideStore_.empty()) decide(wideStore_.data() + at);
+        if (storedRowBytes_ != 0) decideStoredRow();
+        else if (!store24_.empty()) decide(store24_.data() + at);
+        else if (!store32_.empty()) decide(store32_.data() + at);
+        else if (!store64_.empty()) decide(store64_.data() + at);
         else decide(unitSums_.data());
     }
 }

@@ -163,6 +163,7 @@ private:
     bool endsUnitRow(std::int32_t y) const noexcept;
     template <class Sum>
     void decide(const Sum* sums);
+    void decideStoredRow();
     void decideSummed();
     std::int64_t unitRowOf(std::int32_t y) const noexcept;
     void storeBandRow() noexcept;
@@ -179,14 +180,23 @@ private:
     std::optional<UnitRowSums> sums_;     // of the unit row being summed; none without units
     std::vector<std::uint64_t> unitSums_; // a unit row's sums
     std::vector<double> means_;
+    std::vector<double> divisors_;        // of each unit's sum, for unit rows divisorHeight_ pixels high
+    std::int64_t divisorHeight_ = 0;
     std::vector<std::uint8_t> tones_;
     std::exception_ptr failure_;
-    // Bands: the sums of every unit, by unit row (32 bits when the largest
-    // unit's cannot pass them), and the unit row sums_ holds rows of.
+    // Bands: the sums of every unit, by unit row, in the narrowest of 24, 32
+    // and 64 bits that holds the largest unit's; or, where every unit is one
+    // pixel whose stored value a table weighs (an index, a 16-bit value), the
+    // rows as stored, which take no more room than the picture; and the unit
+    // row sums_ holds rows of.
     bool banded_ = false;
     std::unique_ptr<LumaRowAdder> bandAdder_;
-    std::vector<std::uint32_t> narrowStore_;
-    std::vector<std::uint64_t> wideStore_;
+    std::vector<LumaSum24> store24_;
+    std::vector<std::uint32_t> store32_;
+    std::vector<std::uint64_t> store64_;
+    std::vector<std::uint8_t> storedRows_;
+    std::size_t storedRowBytes_ = 0;
+    std::vector<std::uint32_t> storedSums_;   // a unit row's sums from storedRows_
     std::int64_t bandUnitRow_ = -1;
 };
 

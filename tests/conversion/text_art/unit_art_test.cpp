@@ -451,17 +451,45 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"quadrants_ordered_inverted", glyphs(GlyphSet::Quadrants, Dither::Ordered), steps("3", "2", true), 19, 13},
         BandCase{"ramp_fitted_uneven", ramp(Dither::None), fitted(5, 3), 23, 17},
         BandCase{"ramp_floyd_steinberg_even_fourths", ramp(Dither::FloydSteinberg), steps("4", "4"), 33, 16, 200},
-        BandCase{"strings_atkinson_eights", glyphs(GlyphSet::Strings, Dither::Atkinson), steps("8", "2"), 35, 9}),
+        BandCase{"strings_atkinson_eights", glyphs(GlyphSet::Strings, Dither::Atkinson), steps("8", "2"), 35, 9},
+        BandCase{"ramp_floyd_steinberg_one_pixel_fitted", ramp(Dither::FloydSteinberg), fitted(23, 17), 23, 17},
+        BandCase{"ramp_atkinson_one_pixel_remainders", ramp(Dither::Atkinson), steps("1", "1"), 21, 11, 60},
+        BandCase{"ramp_units_of_65_pixels", ramp(Dither::FloydSteinberg), steps("13", "5"), 40, 16},
+        BandCase{"ramp_units_of_66_pixels", ramp(Dither::Atkinson), steps("11", "6"), 35, 20, 90}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Light units of 20000 pixels: their luma sums (5.1e9) pass 32 bits.
-TEST(MeanBandsOfLargeUnits, KeepTheirWholeSums) {
-    const auto bitmap = greys(std::vector<std::vector<int>>(101, std::vector<int>(801, 250)));
+struct LargeUnitCase {
+    const char* name;
+    int grey;
+    const char* stepX;
+    const char* stepY;
+};
+
+class MeanBandsOfLargeUnits : public ::testing::TestWithParam<LargeUnitCase> {};
+
+// Units whose largest sum lies each side of what 24 and 32 bits hold, in a
+// picture of two by two of them and a remainder: wrapped, the light sums
+// would read as nearly black.
+TEST_P(MeanBandsOfLargeUnits, KeepTheirWholeSums) {
+    const LargeUnitCase& c = GetParam();
+    const int width = 2 * std::stoi(c.stepX) + 1;
+    const int height = 2 * std::stoi(c.stepY) + 1;
+    const auto bitmap = greys(std::vector<std::vector<int>>(height, std::vector<int>(width, c.grey)));
     const std::string light = "  \n  \n";
-    EXPECT_EQ(meansByRows(*bitmap, steps("400", "50"), ramp(Dither::None), 128), light);
+    EXPECT_EQ(meansByRows(*bitmap, steps(c.stepX, c.stepY), ramp(Dither::None), 128), light);
     for (const int step : {-1, 1})
-        EXPECT_EQ(meansByBands(*bitmap, steps("400", "50"), ramp(Dither::None), 128, 7, step), light);
+        EXPECT_EQ(meansByBands(*bitmap, steps(c.stepX, c.stepY), ramp(Dither::None), 128, 7, step), light)
+            << "step " << step;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MeanBandsOfLargeUnits,
+    ::testing::Values(LargeUnitCase{"white_65_pixels_just_below_2_to_the_24", 255, "13", "5"},   // 16575000
+                      LargeUnitCase{"white_66_pixels_past_2_to_the_24", 255, "11", "6"},         // 16830000
+                      LargeUnitCase{"light_6000_pixels_past_2_to_the_31", 250, "100", "60"},    // 1.5e9
+                      LargeUnitCase{"white_16842_pixels_just_below_2_to_the_32", 255, "8421", "2"},
+                      LargeUnitCase{"light_20000_pixels_past_2_to_the_32", 250, "400", "50"}),   // 5.1e9
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A bad step is reported once the bands are in, as from a whole bitmap after
 // its decoding; a picture without a unit row gives no lines.
