@@ -9,50 +9,31 @@
 // are reduced into the picture's monochrome bits as they come, and counted
 // once the last has arrived: the monochrome bitmap, not the picture.
 
-#include "dark_row_counts.h"
 #include "grid_lines.h"
+#include "majority_rows.h"
 #include "output_text.h"
-#include "two_color_rows.h"
 #include "conversion/picture/bitmap.h"
-#include "conversion/picture/row_target.h"
 #include "conversion/picture/tcolor.h"
 
 #include <cstdint>
-#include <exception>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tessarine {
 
-class TextRows final : public RowTarget {
+class TextRows final : public MajorityRows {
 public:
-    // The settings for a width x height picture (a fitted size depends on it).
-    using SettingsFor = std::function<GenerateSettings(std::int32_t width, std::int32_t height)>;
-
     TextRows(SettingsFor settings, DarkBoundary threshold, LineSink& output);
 
-    // Generate's failures (a bad step, "Division by zero") are thrown by
-    // TakeBitmap or EndRows, so that a file that fails to decode is reported
-    // first, as when the picture is decoded before Generate runs.
-    void TakeBitmap(std::unique_ptr<TBitmap> bitmap) override;
-    void BeginRows(std::int32_t width, std::int32_t height) override;
-    void PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept override;
-    void EndRows() override;
-    bool TopDownOnly() const noexcept override { return true; }
-    bool TakesBands() const noexcept override { return true; }
-    void BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) override;
-    void PutBand(const TBitmap& band, std::int32_t count, std::int32_t first, int step) override;
-
 private:
-    SettingsFor settingsFor_;
-    DarkBoundary threshold_;
+    void generate(TBitmap& reduced, const GenerateSettings& settings) override;
+    const CellGrid& planLines(std::int32_t width, std::int32_t height, const GenerateSettings& settings) override;
+    bool beginLines(const GenerateSettings& settings) override;
+    void putCounts(std::int64_t row, const std::vector<std::uint64_t>& counts) override;
+    void endLines() override;
+
     LineSink& output_;
-    std::exception_ptr failure_;
     std::optional<detail::GridLines> lines_;
-    std::optional<detail::DarkRowCounts> counts_;   // while rows are counted
-    std::unique_ptr<TwoColorRows> bands_;    // while bands arrive
 };
 
 }  // namespace tessarine

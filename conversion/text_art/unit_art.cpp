@@ -158,60 +158,32 @@ void GenerateUnitsFromTwoColors(TBitmap& reduced, const GenerateSettings& settin
 }
 
 MajorityUnitRows::MajorityUnitRows(SettingsFor settings, const ArtStyle& style, DarkBoundary threshold, LineSink& output)
-    : settingsFor_(std::move(settings)), style_(style), threshold_(threshold), output_(output) {}
+    : MajorityRows(std::move(settings), threshold), style_(style), output_(output) {}
 
-void MajorityUnitRows::TakeBitmap(std::unique_ptr<TBitmap> bitmap) {
-    bitmap->SetThreshold(threshold_);
-    ReduceToTwoColors(*bitmap);
-    GenerateUnitsFromTwoColors(*bitmap, settingsFor_(bitmap->Width(), bitmap->Height()), style_, output_);
+void MajorityUnitRows::generate(TBitmap& reduced, const GenerateSettings& settings) {
+    GenerateUnitsFromTwoColors(reduced, settings, style_, output_);
 }
 
-void MajorityUnitRows::BeginRows(std::int32_t width, std::int32_t height) {
-    GenerateSettings settings;
-    try {
-        settings = settingsFor_(width, height);
-        grid_ = UnitGridFor(width, height, settings, style_);
-    } catch (...) {
-        failure_ = std::current_exception();
-        return;
-    }
-    if (grid_.rows.Count() == 0) return;
+const CellGrid& MajorityUnitRows::planLines(std::int32_t width, std::int32_t height, const GenerateSettings& settings) {
+    grid_ = UnitGridFor(width, height, settings, style_);
+    return grid_;
+}
+
+bool MajorityUnitRows::beginLines(const GenerateSettings& settings) {
+    if (grid_.rows.Count() == 0) return false;
     writer_ = std::make_unique<UnitRowWriter>(settings, style_, grid_.columns.Count(), grid_.rows.Count(), output_);
     tones_.assign(static_cast<std::size_t>(grid_.columns.Count()), 0);
-    if (tones_.empty()) return;
+    if (tones_.empty()) return false;
     unitWidths(grid_.columns, columnWidths_);
-    counts_.emplace(width, grid_, threshold_);
+    return true;
 }
 
-void MajorityUnitRows::PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept {
-    if (!counts_ || !counts_->Add(y, bgr)) return;
-    majorityTones(counts_->Counts().data(), columnWidths_, grid_.rows.Size(counts_->Row()), tones_.data());
-    try {
-        writer_->Put(tones_.data());
-    } catch (...) {
-        failure_ = std::current_exception();   // thrown by EndRows, outside the decoder's frames
-        counts_.reset();
-    }
+void MajorityUnitRows::putCounts(std::int64_t row, const std::vector<std::uint64_t>& counts) {
+    majorityTones(counts.data(), columnWidths_, grid_.rows.Size(row), tones_.data());
+    writer_->Put(tones_.data());
 }
 
-void MajorityUnitRows::BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) {
-    bands_ = std::make_unique<TwoColorRows>(threshold_);
-    bands_->BeginBands(width, height, layout);
-}
-
-void MajorityUnitRows::PutBand(const TBitmap& band, std::int32_t count, std::int32_t first, int step) {
-    bands_->PutBand(band, count, first, step);
-}
-
-void MajorityUnitRows::EndRows() {
-    if (bands_) {
-        bands_->EndRows();
-        const std::unique_ptr<TBitmap> bitmap = bands_->Take();
-        bands_.reset();
-        GenerateUnitsFromTwoColors(*bitmap, settingsFor_(bitmap->Width(), bitmap->Height()), style_, output_);
-        return;
-    }
-    if (failure_) std::rethrow_exception(failure_);
+void MajorityUnitRows::endLines() {
     // Rows but no columns: an empty line a character row.
     if (writer_ && tones_.empty())
         for (std::int64_t r = 0; r < grid_.rows.Count(); ++r) writer_->Put(tones_.data());

@@ -16,6 +16,7 @@
 #include "dark_row_counts.h"
 #include "glyph_set.h"
 #include "luma_sums.h"
+#include "majority_rows.h"
 #include "generator.h"
 #include "output_text.h"
 #include "tone_quantizer.h"
@@ -96,40 +97,25 @@ private:
 void GenerateUnitsFromTwoColors(TBitmap& reduced, const GenerateSettings& settings, const ArtStyle& style,
                                 LineSink& output);
 
-// The majority rule as a row target, as the window's strings are made (TextRows):
-// rows that arrive one by one (top to bottom) are reduced and counted as they
-// come and each character row written once complete, so only a row of bits and
-// a unit row of counts are kept; bands of a file's own layout are reduced into
-// the picture's monochrome bits and counted once the last is in; a whole
-// bitmap is reduced and counted. Failures of the grid (a bad step) are thrown
-// by TakeBitmap or EndRows, once the picture has decoded.
-class MajorityUnitRows final : public RowTarget {
+// The majority rule as a row target, as the window's strings are made
+// (TextRows): each character row written once its unit row of counts is complete.
+class MajorityUnitRows final : public MajorityRows {
 public:
-    using SettingsFor = std::function<GenerateSettings(std::int32_t width, std::int32_t height)>;
-
     MajorityUnitRows(SettingsFor settings, const ArtStyle& style, DarkBoundary threshold, LineSink& output);
 
-    void TakeBitmap(std::unique_ptr<TBitmap> bitmap) override;
-    void BeginRows(std::int32_t width, std::int32_t height) override;
-    void PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept override;
-    bool TakesBands() const noexcept override { return true; }
-    void BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) override;
-    void PutBand(const TBitmap& band, std::int32_t count, std::int32_t first, int step) override;
-    void EndRows() override;
-    bool TopDownOnly() const noexcept override { return true; }
-
 private:
-    SettingsFor settingsFor_;
+    void generate(TBitmap& reduced, const GenerateSettings& settings) override;
+    const CellGrid& planLines(std::int32_t width, std::int32_t height, const GenerateSettings& settings) override;
+    bool beginLines(const GenerateSettings& settings) override;
+    void putCounts(std::int64_t row, const std::vector<std::uint64_t>& counts) override;
+    void endLines() override;
+
     ArtStyle style_;
-    DarkBoundary threshold_;
     LineSink& output_;
-    std::exception_ptr failure_;
     CellGrid grid_{GridAxis::Even(1, 0), GridAxis::Even(1, 0)};
     std::unique_ptr<UnitRowWriter> writer_;
-    std::optional<detail::DarkRowCounts> counts_;   // while rows are counted
     std::vector<std::uint64_t> columnWidths_;
     std::vector<std::uint8_t> tones_;
-    std::unique_ptr<TwoColorRows> bands_;           // while bands arrive
 };
 
 // The mean-luma way as a row target: the lines are made as the rows come (top
