@@ -202,7 +202,7 @@ private:
             }
             x += count;
             const unsigned dataBytes = (count + 1) & ~1u;   // an absolute run's, padded to a word
-            p += 2 + (dataBytes & ~static_cast<unsigned>(encoded));
+            p = first > 0 ? p + 2 : p + 2 + dataBytes;   // a select, as in shortCodes4
         }
         if (p != start) std::memset(row + x, 0, static_cast<std::size_t>(std::min(kStore, rowBytes8_ - x)));
         x_ = x;
@@ -300,7 +300,9 @@ private:
             before = (run << (4 * (count - 1))) & (0ull - static_cast<std::uint64_t>(x & 1)) & (0xFull << 60);
             // An absolute run's data: (second + 1) / 2 bytes, padded to a word.
             const unsigned dataBytes = ((second + 3u) >> 2) << 1;
-            p += 2 + (dataBytes & ~static_cast<unsigned>(encoded));
+            // Chosen, not masked: where the next code starts is what each code
+            // waits for, and a select of two ready addresses adds least to that wait.
+            p = first > 0 ? p + 2 : p + 2 + dataBytes;
         }
         x_ = x;
         return p;
