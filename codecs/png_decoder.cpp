@@ -7,8 +7,12 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <new>
 #include <vector>
 
@@ -46,15 +50,35 @@ png_voidp allocate(png_structp png, png_alloc_size_t size) {
 
 void release(png_structp, png_voidp memory) { std::free(memory); }
 
-void readBytes(png_structp png, png_bytep out, std::size_t size) {
-    auto* reader = static_cast<ByteReader*>(png_get_io_ptr(png));
-    std::size_t got = 0;
-    try {
-        got = reader->ReadUpTo(out, size);
-    } catch (...) {
-        got = 0;   // a failing device; reported below, outside the handler
+// The file's bytes for libpng: the first ones, already read to learn how the
+// picture is stored, and then the reader's. A failing device ends the bytes, so
+// that the file reads as cut.
+class Input {
+public:
+    Input(ByteReader& reader, const png_byte* head, std::size_t headSize) noexcept
+        : reader_(reader), head_(head), headSize_(headSize) {}
+
+    std::size_t Read(png_bytep out, std::size_t size) noexcept {
+        const std::size_t fromHead = std::min(size, headSize_ - headUsed_);
+        std::memcpy(out, head_ + headUsed_, fromHead);
+        headUsed_ += fromHead;
+        if (fromHead == size) return size;
+        try {
+            return fromHead + reader_.ReadUpTo(out + fromHead, size - fromHead);
+        } catch (...) {
+            return fromHead;
+        }
     }
-    if (got != size) png_error(png, "cut short");
+
+private:
+    ByteReader& reader_;
+    const png_byte* head_;
+    std::size_t headSize_;
+    std::size_t headUsed_ = 0;
+};
+
+void readBytes(png_structp png, png_bytep out, std::size_t size) {
+    if (static_cast<Input*>(png_get_io_ptr(png))->Read(out, size) != size) png_error(png, "cut short");
 }
 
 [[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -117,8 +141,9 @@ RowLayout layoutOf(png_structp png, png_infop info) {
 // bytes. Transparency (an alpha channel or a tRNS chunk) is laid over white by
 // libpng itself, so that rows with alpha, interlaced ones included, still go
 // straight into the bitmap.
-bool setTransforms(png_structp png, png_infop info, RowLayout layout) {
-    if (setjmp(png_jmpbuf(png))) return false;
+// Without a setjmp of its own: libpng's failures go to the caller's. False when
+// the rows would not come out as `layout` says.
+bool applyTransforms(png_structp png, png_infop info, RowLayout layout) {
     if (layout == RowLayout::Bgr) {
         png_set_scale_16(png);
         png_set_expand(png);        // palette to RGB, grey below 8 bits to 8, tRNS to alpha
@@ -136,6 +161,11 @@ bool setTransforms(png_structp png, png_infop info, RowLayout layout) {
     png_read_update_info(png, info);
     const png_byte channels = layout == RowLayout::Grey ? 1 : 3;
     return png_get_channels(png, info) == channels && png_get_bit_depth(png, info) == 8;
+}
+
+bool setTransforms(png_structp png, png_infop info, RowLayout layout) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    return applyTransforms(png, info, layout);
 }
 
 // All rows (every interlace pass) and then the chunks up to IEND, so that a file
@@ -162,29 +192,86 @@ void toBgr(RowLayout layout, const png_byte* in, png_bytep out, std::size_t coun
     }
 }
 
-// Rows as they are decoded, when a picture is not interlaced: each into the
-// target's own storage when it offers it, else into `own` (3 x width bytes);
-// grey rows through `stored` first (width bytes).
-struct RowBuffers {
-    png_bytep own;
-    png_bytep stored;
+// A picture that is not interlaced is read by libpng's progressive reader, fed
+// the file in large pieces: it hands out each row from its own buffer, where
+// reading row by row costs a call into zlib, a copy and libpng's bookkeeping a
+// row, the larger part of the work for a picture of many narrow rows. libpng
+// calls back with each row as it is decoded, which goes straight to the target.
+constexpr std::size_t kFeedBytes = std::size_t{64} << 10;
+
+// What the callbacks share with DecodePng, which owns it; a C++ failure inside a
+// callback is kept here and libpng stopped with png_error.
+struct Progress {
+    Progress(RowTarget& rowTarget, const ReadLimits& readLimits, std::vector<png_byte>& ownRow) noexcept
+        : target(rowTarget), limits(readLimits), own(ownRow) {}
+
+    RowTarget& target;
+    const ReadLimits& limits;
+    std::vector<png_byte>& own;   // a row when the target offers no storage
+    std::exception_ptr failure;
+    RowLayout layout = RowLayout::Bgr;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    png_uint_32 rowsPut = 0;
+    bool ended = false;
 };
 
-// The same for a picture that is not interlaced, one row at a time, each put
-// into the target as soon as it is decoded.
-bool readRowByRow(png_structp png, png_infop info, RowTarget& target, RowLayout layout, RowBuffers buffers,
-                  png_uint_32 width, png_uint_32 height) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    for (png_uint_32 y = 0; y < height; ++y) {
-        const auto shown = static_cast<std::int32_t>(y);
-        png_bytep into = target.RowStorage(shown);
-        if (into == nullptr) into = buffers.own;
-        png_bytep decoded = layout == RowLayout::Grey ? buffers.stored : into;
-        png_read_row(png, decoded, nullptr);
-        toBgr(layout, decoded, into, width);
-        target.PutRow(shown, into);
+// The header's checks before libpng allocates for the rows: the size against
+// the limits; false (the failure kept) when it is refused.
+bool checkHeader(Progress& progress, png_structp png, png_infop info) noexcept {
+    try {
+        progress.width = png_get_image_width(png, info);
+        progress.height = png_get_image_height(png, info);
+        CheckPictureSize(progress.width, progress.height, progress.limits);
+        progress.layout = layoutOf(png, info);
+        return true;
+    } catch (...) {
+        progress.failure = std::current_exception();
+        return false;
     }
-    png_read_end(png, info);
+}
+
+// The target told the size, and room for a row made when it keeps none.
+bool beginRows(Progress& progress) noexcept {
+    try {
+        progress.target.BeginRows(static_cast<std::int32_t>(progress.width),
+                                  static_cast<std::int32_t>(progress.height));
+        if (progress.target.RowStorage(0) == nullptr) progress.own.resize(std::size_t{progress.width} * 3);
+        return true;
+    } catch (...) {
+        progress.failure = std::current_exception();
+        return false;
+    }
+}
+
+// libpng's callbacks hold no C++ object across a libpng call: png_error leaves
+// them by a longjmp.
+void onInfo(png_structp png, png_infop info) {
+    auto& progress = *static_cast<Progress*>(png_get_progressive_ptr(png));
+    if (!checkHeader(progress, png, info)) png_error(png, "refused");
+    if (!applyTransforms(png, info, progress.layout)) png_error(png, "unexpected row layout");
+    if (!beginRows(progress)) png_error(png, "refused");
+}
+
+void onRow(png_structp png, png_bytep row, png_uint_32, int) {
+    auto& progress = *static_cast<Progress*>(png_get_progressive_ptr(png));
+    if (row == nullptr || progress.rowsPut >= progress.height) return;
+    const auto y = static_cast<std::int32_t>(progress.rowsPut);
+    png_bytep into = progress.target.RowStorage(y);
+    if (into == nullptr) into = progress.own.data();
+    if (progress.layout == RowLayout::Bgr)
+        std::memcpy(into, row, std::size_t{progress.width} * 3);
+    else
+        toBgr(progress.layout, row, into, progress.width);
+    progress.target.PutRow(y, into);
+    ++progress.rowsPut;
+}
+
+void onEnd(png_structp png, png_infop) { static_cast<Progress*>(png_get_progressive_ptr(png))->ended = true; }
+
+bool feed(png_structp png, png_infop info, png_bytep bytes, std::size_t size) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_process_data(png, info, bytes, size);
     return true;
 }
 
@@ -193,31 +280,51 @@ bool readRowByRow(png_structp png, png_infop info, RowTarget& target, RowLayout 
 void DecodePng(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
     ReadStruct read;
     png_structp png = read.png();
-    png_set_read_fn(png, &reader, readBytes);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 4);
     // libpng's own size limits lifted (it reads the header without allocating for
-    // it), so that the one limit that counts, the engine's, is checked below.
+    // it), so that the one limit that counts, the engine's, is checked first.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
 
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    if (!readHeader(png, read.info(), &width, &height)) read.fail();
-    CheckPictureSize(width, height, limits);
-    const bool interlaced = png_get_interlace_type(png, read.info()) != PNG_INTERLACE_NONE;
-    const RowLayout layout = interlaced ? RowLayout::Bgr : layoutOf(png, read.info());
-    if (!setTransforms(png, read.info(), layout)) read.fail();
+    // The signature and the header chunk up to its interlace method (its 29th
+    // byte), which chooses the reading; a file that does not hold them is
+    // refused by either.
+    std::array<png_byte, 29> head{};
+    std::size_t headSize = 0;
+    try {
+        headSize = reader.ReadUpTo(head.data(), head.size());
+    } catch (...) {
+        headSize = 0;   // a failing device: the file reads as cut
+    }
+    Input input(reader, head.data(), headSize);
+    const bool rowByRow = headSize == head.size() && head.back() == PNG_INTERLACE_NONE;
 
-    if (!interlaced) {
-        target.BeginRows(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-        std::vector<png_byte> own(target.RowStorage(0) == nullptr ? std::size_t{width} * 3 : 0);
-        std::vector<png_byte> stored(layout == RowLayout::Grey ? std::size_t{width} : 0);
-        if (!readRowByRow(png, read.info(), target, layout, {own.data(), stored.data()}, width, height)) read.fail();
+    if (rowByRow) {
+        std::vector<png_byte> own;
+        Progress progress(target, limits, own);
+        png_set_progressive_read_fn(png, &progress, onInfo, onRow, onEnd);
+        std::vector<png_byte> bytes(kFeedBytes);
+        while (!progress.ended) {
+            const std::size_t got = input.Read(bytes.data(), bytes.size());
+            if (got == 0) break;
+            if (!feed(png, read.info(), bytes.data(), got)) {
+                if (progress.failure) std::rethrow_exception(progress.failure);
+                read.fail();
+            }
+        }
+        // Cut before its end, or a compressed stream that ended before the last row.
+        if (!progress.ended || progress.rowsPut != progress.height) invalid();
         target.EndRows();
         return;
     }
 
     // An interlaced row is final only after the last pass: the picture is built whole.
+    png_set_read_fn(png, &input, readBytes);
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (!readHeader(png, read.info(), &width, &height)) read.fail();
+    CheckPictureSize(width, height, limits);
+    if (!setTransforms(png, read.info(), RowLayout::Bgr)) read.fail();
     auto bitmap = CreateBgrBitmap(width, height, limits);
     std::vector<png_bytep> rows(height);
     for (png_uint_32 y = 0; y < height; ++y) rows[y] = bitmap->ScanLine(static_cast<std::int32_t>(y));

@@ -84,6 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         LosslessCase{"png_grey_alpha8", Translucent(true), png(PngLayout::GreyAlpha8)},
         LosslessCase{"png_grey_alpha16", Translucent(true), png(PngLayout::GreyAlpha16), 1},
         LosslessCase{"png_palette_with_alpha", Translucent(), png(PngLayout::Palette8)},
+        // A file larger than one piece of the progressive reading, chunks and rows across the pieces.
+        LosslessCase{"png_rgb8_noise_past_64_kib", Noise(160, 160), png(PngLayout::Rgb8)},
+        LosslessCase{"png_bytes_after_the_end_chunk", Colorful(),
+                     [](const TestPicture& p) {
+                         std::vector<std::uint8_t> bytes = EncodePng(p);
+                         bytes.insert(bytes.end(), 100, 0xAB);
+                         return bytes;
+                     }},
         LosslessCase{"png_rgba8_with_gamma",
                      Translucent(), [](const TestPicture& p) { return EncodePng(p, {PngLayout::Rgba8, false, std::nullopt, 0.45455}); }},
         // A tRNS key colour: pixels of exactly that colour are transparent.
@@ -315,6 +323,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"png_signature_only", [] { return cut(EncodePng(kNoise), 8); }, kPngNotValid},
         RefusalCase{"png_header_checksum_wrong", [] { return withFlippedByte(EncodePng(kNoise), 29); }, kPngNotValid},
         RefusalCase{"png_pixel_data_damaged", [] { auto b = EncodePng(kNoise); return withFlippedByte(b, b.size() / 2); }, kPngNotValid},
+        // Whole chunks, checksums right, but the compressed rows end a row short of the header's height.
+        RefusalCase{"png_rows_end_before_the_height", [] { auto b = EncodePng(kNoise); ClaimSize(b, 64, 65); return b; }, kPngNotValid},
+        RefusalCase{"png_grey_rows_end_before_the_height",
+                    [] { auto b = EncodePng(Greys({0, 255}, 4, 4), {.layout = PngLayout::Grey8}); ClaimSize(b, 4, 5); return b; },
+                    kPngNotValid},
         RefusalCase{"jpeg_cut_in_pixels", [] { return half(EncodeJpeg(kNoise, {.quality = 90})); }, kJpegNotValid},
         RefusalCase{"jpeg_progressive_cut", [] { return half(EncodeJpeg(kNoise, {.quality = 90, .progressive = true})); }, kJpegNotValid},
         RefusalCase{"jpeg_grey_cut", [] { return half(EncodeJpeg(kNoise, {.quality = 90, .color = JpegColor::Grey})); }, kJpegNotValid},
