@@ -46,7 +46,9 @@ constexpr std::string_view kBeforeSamples =
     "      --dither-strength P\n"
     "                      the share in percent (0 to 100, default 100) of the error\n"
     "                      carried on, or of the ordered pattern's spread; lower keeps\n"
-    "                      edges and texture crisp close up, higher the shades afar\n"
+    "                      edges and texture crisp close up, higher the shades afar;\n"
+    "                      auto: each dot or cell's own, 30 where the picture is\n"
+    "                      smooth, up to 100 at its edges and lines\n"
     "  -h, --help          show this help\n"
     "      --version       show the version\n"
     "\n"
@@ -64,6 +66,8 @@ constexpr std::string_view kBeforeSamples =
     "  tessarine-cli --glyphs braille --dither floyd-steinberg --columns 80 photo.jpg\n"
     "  tessarine-cli --glyphs braille --dither floyd-steinberg --dither-strength 60 photo.jpg\n"
     "                                               a photo that also looks right close up\n"
+    "  tessarine-cli --glyphs sextants --dither floyd-steinberg --dither-strength auto a.png\n"
+    "                                               photos and line drawings, close up and afar\n"
     "\n";
 
 // The sample picture drawn each way; the only characters outside ASCII.

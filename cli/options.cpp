@@ -139,7 +139,7 @@ std::string apply(const OptionSpec& option, const std::string& value, Options& o
     }
     case Key::DitherStrength: {
         const std::optional<int> strength = ParseDitherStrength(value);
-        if (!strength) return "invalid dither strength '" + value + "' (0 to 100, in percent)";
+        if (!strength) return "invalid dither strength '" + value + "' (0 to 100, in percent, or auto)";
         out.style.ditherStrength = *strength;
         out.ditherStrengthGiven = true;
         break;
@@ -175,6 +175,7 @@ std::string checkStyle(Options& options) {
 }  // namespace
 
 std::optional<int> ParseDitherStrength(std::string_view text) {
+    if (text == "auto") return kContrastDitherStrength;
     return decimalIn<int>(text, 0, kFullDitherStrength);
 }
 

@@ -60,7 +60,8 @@ std::optional<TPixelFormat> ParseDepth(std::string_view text);
 // "auto", or a level 0 to 256 in decimal digits.
 std::optional<ThresholdChoice> ParseThreshold(std::string_view text);
 
-// --dither-strength: a whole percentage 0 to 100 (decimal digits only).
+// --dither-strength: a whole percentage 0 to 100 (decimal digits only), or
+// "auto" (kContrastDitherStrength: each unit's strength follows the contrast around it).
 std::optional<int> ParseDitherStrength(std::string_view text);
 
 // --columns and --rows: a whole number from 1 (decimal digits only).

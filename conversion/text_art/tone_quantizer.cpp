@@ -28,8 +28,13 @@ std::optional<Dither> ParseDither(std::string_view name) {
 
 ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold, int strength)
     : columns_(columns), levels_(levels), method_(method), offset_(127.5 - threshold),
-      strength_(strength / static_cast<double>(kFullDitherStrength)) {
+      strength_(strength == kContrastDitherStrength ? 1.0 : strength / static_cast<double>(kFullDitherStrength)),
+      followsContrast_(strength == kContrastDitherStrength) {
     for (auto& row : carried_) row.assign(static_cast<std::size_t>(columns + 2 * kMargin), 0.0);
+    if (followsContrast_) {
+        above_.assign(static_cast<std::size_t>(columns), 0.0);
+        unitStrength_.assign(static_cast<std::size_t>(columns), 1.0);
+    }
     for (int tone = 0; tone < levels; ++tone) lightness_.push_back(255.0 * (levels_ - 1 - tone) / (levels_ - 1));
 }
 
@@ -80,7 +85,8 @@ void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcep
         double error;
         tones[x] = static_cast<std::uint8_t>(toneOf(wanted, error));
         // At full strength the product would be the error itself: no multiply on the path.
-        if (strength_ != 1.0) error *= strength_;
+        if (followsContrast_) error *= unitStrength_[static_cast<std::size_t>(x)];
+        else if (strength_ != 1.0) error *= strength_;
         if constexpr (Method == Dither::FloydSteinberg) {
             ahead = now[x + Direction] + error * 0.4375;
             next[x - Direction] += error * 0.1875;
@@ -101,8 +107,28 @@ void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcep
     std::fill(carried_[2].begin(), carried_[2].end(), 0.0);
 }
 
+// Each unit's share from the spread of the lumas around it: this row's
+// neighbours and the three above (on the first row, this row alone).
+void ToneQuantizer::followContrast(const double* lumas) noexcept {
+    const double* above = row_ == 0 ? lumas : above_.data();
+    for (std::int64_t x = 0; x < columns_; ++x) {
+        const std::int64_t from = std::max<std::int64_t>(x - 1, 0);
+        const std::int64_t to = std::min<std::int64_t>(x + 1, columns_ - 1);
+        double low = lumas[x];
+        double high = lumas[x];
+        for (std::int64_t i = from; i <= to; ++i) {
+            low = std::min({low, lumas[i], above[i]});
+            high = std::max({high, lumas[i], above[i]});
+        }
+        const double rise = std::min(high - low, kFullDitherSpread) / kFullDitherSpread;
+        unitStrength_[static_cast<std::size_t>(x)] = kSmoothDitherShare + (1.0 - kSmoothDitherShare) * rise;
+    }
+    std::copy(lumas, lumas + columns_, above_.begin());
+}
+
 void ToneQuantizer::Quantize(const double* lumas, std::uint8_t* tones) noexcept {
     const bool backwards = row_ % 2 == 1;
+    if (followsContrast_) followContrast(lumas);
     switch (method_) {
     case Dither::FloydSteinberg:
         if (backwards) diffuseRow<Dither::FloydSteinberg, -1>(lumas, tones);
@@ -117,7 +143,8 @@ void ToneQuantizer::Quantize(const double* lumas, std::uint8_t* tones) noexcept 
             // Between two tones, the share of the 16 places that take the lighter
             // one follows the lightness.
             const double shift = (kBayer[row_ % 4][x % 4] + 0.5) / 16.0 - 0.5;
-            tones[x] = static_cast<std::uint8_t>(toneOf(lumas[x] + offset_ + shift * 255.0 / (levels_ - 1) * strength_));
+            const double share = followsContrast_ ? unitStrength_[static_cast<std::size_t>(x)] : strength_;
+            tones[x] = static_cast<std::uint8_t>(toneOf(lumas[x] + offset_ + shift * 255.0 / (levels_ - 1) * share));
         }
         break;
     case Dither::None:

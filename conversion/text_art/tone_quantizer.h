@@ -24,6 +24,15 @@
 // more of their own tone, so edges and texture stay crisp seen close up, at
 // the cost of some of the tone scale seen from afar; at 0 every unit takes its
 // own nearest tone.
+//
+// The strength can instead follow the picture (kContrastDitherStrength): each
+// unit gets its own, from the spread of the mean lumas around it (the largest
+// less the smallest of the unit, its neighbours left and right, and the three
+// units above them, those there are): 30 % where they do not spread, rising in
+// proportion to 100 % where they spread by 48 or more. Smooth areas then keep
+// their units' own tones, without dither texture seen close up, while edges
+// and thin lines, whose units stand out from their neighbours, carry their
+// error in full and stay drawn.
 
 #include <cstdint>
 #include <optional>
@@ -38,11 +47,17 @@ enum class Dither { None, FloydSteinberg, Atkinson, Ordered };
 std::optional<Dither> ParseDither(std::string_view name);
 
 inline constexpr int kFullDitherStrength = 100;
+// The strength that follows the picture's contrast unit by unit (see above).
+inline constexpr int kContrastDitherStrength = -1;
+// Its strength where the units around do not spread, and the spread from which it is full.
+inline constexpr double kSmoothDitherShare = 0.3;
+inline constexpr double kFullDitherSpread = 48.0;
 
 class ToneQuantizer {
 public:
     // `columns` units a row (>= 1), `levels` tones (2 to 256), `threshold` the
-    // luma level 0 to 256 (DarkBoundary's level), `strength` 0 to 100.
+    // luma level 0 to 256 (DarkBoundary's level), `strength` 0 to 100 or
+    // kContrastDitherStrength.
     ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold,
                   int strength = kFullDitherStrength);
 
@@ -55,12 +70,16 @@ private:
     int toneOf(double lightness, double& error) const noexcept;
     template <Dither Method, int Direction>
     void diffuseRow(const double* lumas, std::uint8_t* tones) noexcept;
+    void followContrast(const double* lumas) noexcept;
 
     std::int64_t columns_;
     int levels_;
     Dither method_;
     double offset_;                  // added to every luma: 127.5 - threshold
     double strength_;                // the share of the error or offset applied, 0 to 1
+    bool followsContrast_;           // each unit has its own share, in unitStrength_
+    std::vector<double> above_;      // the row before's mean lumas (contrast-following)
+    std::vector<double> unitStrength_;
     std::int64_t row_ = 0;
     // Errors carried into this row and the next two, with two units of margin on
     // each side so that no kernel needs a bounds test.

@@ -15,7 +15,7 @@ _tessarine_cli()
             COMPREPLY=($(compgen -W 'device 1 4 8 15 16 24 32' -- "$cur"))
             return
             ;;
-        --threshold)
+        --threshold | --dither-strength)
             COMPREPLY=($(compgen -W 'auto' -- "$cur"))
             return
             ;;
@@ -31,7 +31,7 @@ _tessarine_cli()
             _filedir
             return
             ;;
-        -x | --step-x | -y | --step-y | -f | --fg | -b | --bg | --columns | --rows | --ramp | --dither-strength | -h | --help | --version)
+        -x | --step-x | -y | --step-y | -f | --fg | -b | --bg | --columns | --rows | --ramp | -h | --help | --version)
             return
             ;;
     esac

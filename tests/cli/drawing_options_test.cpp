@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{"ramp_of_two_dithered", {"--ramp", " @", "--dither", "atkinson"}, GlyphSet::Strings, {}, Dither::Atkinson, "@", " "},
         StyleCase{"braille_damped", {"--glyphs", "braille", "--dither", "floyd-steinberg", "--dither-strength", "60"},
                   GlyphSet::Braille, {}, Dither::FloydSteinberg, "*", " ", 60},
+        StyleCase{"sextants_by_contrast", {"--glyphs", "sextants", "--dither", "floyd-steinberg", "--dither-strength", "auto"},
+                  GlyphSet::Sextants, {}, Dither::FloydSteinberg, "*", " ", kContrastDitherStrength},
         // The strength may come before the method; 0 carries nothing on.
         StyleCase{"strength_first", {"--dither-strength=0", "--dither", "ordered"}, GlyphSet::Strings, {}, Dither::Ordered,
                   "*", " ", 0}),
@@ -110,12 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"unknown_glyphs", {"--glyphs", "dots"}, "invalid glyph set 'dots' (braille, sextants, quadrants, halves or strings)"},
         RefusalCase{"unknown_dither", {"--dither", "fs"}, "invalid dither method 'fs' (none, floyd-steinberg, atkinson or ordered)"},
         RefusalCase{"strength_over_100", {"--dither", "atkinson", "--dither-strength", "101"},
-                    "invalid dither strength '101' (0 to 100, in percent)"},
+                    "invalid dither strength '101' (0 to 100, in percent, or auto)"},
         RefusalCase{"strength_signed", {"--dither", "atkinson", "--dither-strength", "-0"},
-                    "invalid dither strength '-0' (0 to 100, in percent)"},
+                    "invalid dither strength '-0' (0 to 100, in percent, or auto)"},
         RefusalCase{"strength_fraction", {"--dither", "atkinson", "--dither-strength", "0.5"},
-                    "invalid dither strength '0.5' (0 to 100, in percent)"},
+                    "invalid dither strength '0.5' (0 to 100, in percent, or auto)"},
+        RefusalCase{"strength_auto_in_capitals", {"--dither", "atkinson", "--dither-strength", "AUTO"},
+                    "invalid dither strength 'AUTO' (0 to 100, in percent, or auto)"},
         RefusalCase{"strength_without_dithering", {"--glyphs", "braille", "--dither-strength", "50"},
+                    "--dither-strength scales dithering: it needs --dither floyd-steinberg, atkinson or ordered"},
+        RefusalCase{"strength_auto_without_dithering", {"--glyphs", "sextants", "--dither-strength", "auto"},
                     "--dither-strength scales dithering: it needs --dither floyd-steinberg, atkinson or ordered"},
         RefusalCase{"strength_with_dither_none", {"--dither", "none", "--dither-strength", "100"},
                     "--dither-strength scales dithering: it needs --dither floyd-steinberg, atkinson or ordered"},
@@ -278,7 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SameTextCase{"ramp_of_two", {"--ramp", ".#", "-x", "1", "-y", "1"}},
                       SameTextCase{"sextants_damped_columns",
                                    {"--glyphs", "sextants", "--dither", "floyd-steinberg", "--dither-strength", "30", "--columns", "9"}},
-                      SameTextCase{"braille_ordered_half", {"--glyphs", "braille", "--dither", "ordered", "--dither-strength", "50", "-x", "1"}}),
+                      SameTextCase{"braille_ordered_half", {"--glyphs", "braille", "--dither", "ordered", "--dither-strength", "50", "-x", "1"}},
+                      SameTextCase{"sextants_by_contrast_columns",
+                                   {"--glyphs", "sextants", "--dither", "floyd-steinberg", "--dither-strength", "auto", "--columns", "9"}},
+                      SameTextCase{"braille_by_contrast", {"--glyphs", "braille", "--dither", "atkinson", "--dither-strength", "auto", "-x", "1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --columns counts characters and gives exactly that many on every line (the
@@ -343,8 +353,25 @@ TEST_F(DrawingFits, GiveExactlyTheCharactersAsked) {
 TEST_F(DrawingProgram, DitherStrengthScalesTheErrorCarriedOn) {
     WriteFileBytes(dir.file("grey.png"), EncodePng(MakePicture(4, 1, [](int, int) { return Rgba{80, 80, 80, 255}; })));
     for (const auto& [strength, text] : std::vector<std::pair<std::string, std::string>>{
-             {"100", "** *\n"}, {"50", "****\n"}, {"0", "****\n"}}) {
+             {"100", "** *\n"}, {"50", "****\n"}, {"0", "****\n"}, {"auto", "****\n"}}) {
         const CliRun r = run({"--lf", "-x", "1", "-y", "1", "--dither", "floyd-steinberg", "--dither-strength", strength, "grey.png"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, text) << strength;
+    }
+}
+
+// --dither-strength auto follows the contrast: on a white row over two rows of
+// luma 160 (the quantizer's contrast_edge_below_white), the row under the edge
+// carries its error in full and the smooth row below it 30 %. Full strength
+// also darkens a unit of the smooth row; 30 % throughout moves the edge's down.
+TEST_F(DrawingProgram, DitherStrengthAutoFollowsTheContrast) {
+    WriteFileBytes(dir.file("edge.png"), EncodePng(MakePicture(3, 3, [](int, int y) {
+                       const std::uint8_t v = y == 0 ? 255 : 160;
+                       return Rgba{v, v, v, 255};
+                   })));
+    for (const auto& [strength, text] : std::vector<std::pair<std::string, std::string>>{
+             {"auto", "   \n * \n   \n"}, {"100", "   \n * \n  *\n"}, {"30", "   \n   \n * \n"}}) {
+        const CliRun r = run({"--lf", "-x", "1", "-y", "1", "--dither", "floyd-steinberg", "--dither-strength", strength, "edge.png"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, text) << strength;
     }

@@ -66,7 +66,8 @@ braille |--glyphs b
 atkinson floyd-steinberg none ordered |--dither ''
 floyd-steinberg |--dither = f
 |--ramp ''
-|--dither-strength ''
+auto |--dither-strength ''
+auto |--dither-strength a
 -x.png a.png b.JPG c.bmp d.webp e.gif f.jpeg g.ico h.emf i.wmf sub |--dither ordered --dither-strength 50 ''
 -x.png a.png b.JPG c.bmp d.webp e.gif f.jpeg g.ico h.emf i.wmf sub |--glyphs halves --dither ordered ''
 |-x ''

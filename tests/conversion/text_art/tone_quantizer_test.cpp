@@ -160,7 +160,37 @@ INSTANTIATE_TEST_SUITE_P(
         // full strength b below 5.49 (0 to 5) would be.
         DitherCase{"ordered_half_strength", Dither::Ordered, 2, 128,
                    Rows{{160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}},
-                   Tones{{1, 0, 1, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}}, 50}),
+                   Tones{{1, 0, 1, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}}, 50},
+        // Strength by contrast. A smooth row spreads by 0: 30 % of the error goes
+        // on. 79.5 dark (error 23.85, 10.43 ahead); 89.93 dark (26.98, 11.80
+        // ahead); 91.30 dark; 91.48 dark, where full strength lightens the third
+        // unit (floyd_steinberg_one_row_lighter).
+        DitherCase{"contrast_smooth_row", Dither::FloydSteinberg, 2, 128, Rows{{80, 80, 80, 80}}, Tones{{1, 1, 1, 1}},
+                   kContrastDitherStrength},
+        // Spreads 24, 24, 0, 0 (the first unit sees itself and 144; the second
+        // 120 to 144): shares 0.3 + 0.7 x 24 / 48 = 0.65, 0.65, 0.3, 0.3.
+        // 119.5 dark (error 77.68, 33.98 ahead); 177.48 light (error -50.39,
+        // -22.04 ahead); 121.46 dark (error 36.44, 15.94 ahead); 159.44 light.
+        // At 30 % throughout: 119.5 dark (35.85, 15.68 ahead); 159.18 light
+        // (-28.75, -12.58 ahead); 130.92 light (-37.22, -16.28 ahead); 127.22 dark.
+        DitherCase{"contrast_partial_share", Dither::FloydSteinberg, 2, 128, Rows{{120, 144, 144, 144}},
+                   Tones{{1, 0, 1, 0}}, kContrastDitherStrength},
+        // An edge below white: row 0 spreads by 0 (254.5 light three times,
+        // errors of -0.15 to -0.17 carried); row 1 sees 255 above, spread 95,
+        // full share. Right to left: 159.44 light (error -95.56, -41.81 ahead);
+        // 117.60 dark (error 117.60, 51.45 ahead); 210.87 light. At 30 %
+        // (-28.67, -12.54 ahead) the row stays light: 159.44, 146.86, 145.23.
+        // Row 2 sees row 1 above, spread 0, 30 % again: left to right 153.06
+        // light (error -30.58, -13.38 ahead), 168.62 light (-25.91, -11.34
+        // ahead), 140.35 light; with full shares it would turn a unit dark.
+        DitherCase{"contrast_edge_below_white", Dither::FloydSteinberg, 2, 128,
+                   Rows{{255, 255, 255}, {160, 160, 160}, {160, 160, 160}}, Tones{{0, 0, 0}, {0, 1, 0}, {0, 0, 0}},
+                   kContrastDitherStrength},
+        // Ordered on a flat 159.5: spread 0, 30 % of the Bayer spread; dark where
+        // 159.5 + 76.5 ((b + 0.5) / 16 - 0.5) < 127.5, b below 0.81: the entry 0 alone.
+        DitherCase{"contrast_ordered_flat", Dither::Ordered, 2, 128,
+                   Rows{{160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}},
+                   Tones{{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, kContrastDitherStrength}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DitherNames, ParseEachAndNothingElse) {
