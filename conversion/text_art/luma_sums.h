@@ -15,6 +15,7 @@
 #include "conversion/picture/tcolor.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tessarine {
@@ -54,13 +55,24 @@ struct LumaSum24 {
     std::uint8_t bytes[3];
 
     LumaSum24() = default;
-    explicit LumaSum24(std::uint64_t sum) noexcept
-        : bytes{static_cast<std::uint8_t>(sum), static_cast<std::uint8_t>(sum >> 8), static_cast<std::uint8_t>(sum >> 16)} {}
+    explicit LumaSum24(std::uint64_t sum) noexcept { put(static_cast<std::uint32_t>(sum)); }
     operator std::uint32_t() const noexcept {
-        return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16;
+        std::uint16_t low;
+        std::memcpy(&low, bytes, sizeof low);
+        return std::uint32_t{low} | std::uint32_t{bytes[2]} << 16;
     }
     LumaSum24& operator+=(LumaSum24 more) noexcept {
-        return *this = LumaSum24(std::uint64_t{static_cast<std::uint32_t>(*this)} + static_cast<std::uint32_t>(more));
+        put(static_cast<std::uint32_t>(*this) + static_cast<std::uint32_t>(more));
+        return *this;
+    }
+
+private:
+    // Two stores, none reaching the next sum's bytes, so that the next sum's
+    // read is not held up behind a store that overlaps it in part.
+    void put(std::uint32_t sum) noexcept {
+        const auto low = static_cast<std::uint16_t>(sum);
+        std::memcpy(bytes, &low, sizeof low);
+        bytes[2] = static_cast<std::uint8_t>(sum >> 16);
     }
 };
 
