@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,6 +28,37 @@ std::optional<Dither> ParseDither(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// The nearest tone of a lightness counted from the darkest (0 the darkest,
+// levels - 1 the lightest), the lighter on a tie: the definition, which
+// ToneQuantizer::fromDarkOf gives faster.
+int nearestFromDark(double lightness, int levels) noexcept {
+    const double nearest = std::floor(lightness * (levels - 1) / 255.0 + 0.5);
+    return static_cast<int>(std::clamp(nearest, 0.0, static_cast<double>(levels - 1)));
+}
+
+// The least double whose nearest tone from the darkest is `k` or more (1 <=
+// k < levels). Every step of nearestFromDark rounds a product, a quotient or a
+// sum by a positive constant, or floors or clamps: none turns back, so the tone
+// never falls as the lightness grows and a bisection over the doubles finds
+// where it reaches k. That bound lies between 0 and 256, where the order of the
+// doubles is that of their bits.
+double leastOfTone(int k, int levels) noexcept {
+    auto bits = [](double v) { std::int64_t b; std::memcpy(&b, &v, sizeof b); return b; };
+    auto value = [](std::int64_t b) { double v; std::memcpy(&v, &b, sizeof v); return v; };
+    std::int64_t below = bits(0.0);   // nearestFromDark(0) is 0 < k
+    std::int64_t at = bits(256.0);    // levels - 1 >= k
+    while (at - below > 1) {
+        const std::int64_t middle = below + (at - below) / 2;
+        if (nearestFromDark(value(middle), levels) >= k) at = middle;
+        else below = middle;
+    }
+    return value(at);
+}
+
+}  // namespace
+
 ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold, int strength)
     : columns_(columns), levels_(levels), method_(method), offset_(127.5 - threshold),
       strength_(strength == kContrastDitherStrength ? 1.0 : strength / static_cast<double>(kFullDitherStrength)),
@@ -36,57 +69,79 @@ ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, in
         unitStrength_.assign(static_cast<std::size_t>(columns), 1.0);
     }
     for (int tone = 0; tone < levels; ++tone) lightness_.push_back(255.0 * (levels_ - 1 - tone) / (levels_ - 1));
+    if (levels > 2) {
+        bounds_.push_back(-std::numeric_limits<double>::infinity());
+        for (int k = 1; k < levels; ++k) bounds_.push_back(leastOfTone(k, levels));
+        bounds_.push_back(std::numeric_limits<double>::infinity());
+        scale_ = (levels - 1) / 255.0;
+    }
 }
 
-inline int ToneQuantizer::toneOf(double lightness) const noexcept {
-    // Two tones compare directly, so a mean luma a hair below the threshold is dark.
-    if (levels_ == 2) return lightness < 127.5 ? 1 : 0;
-    const double nearest = std::floor(lightness * (levels_ - 1) / 255.0 + 0.5);
-    const int fromDark = static_cast<int>(std::clamp(nearest, 0.0, static_cast<double>(levels_ - 1)));
-    return levels_ - 1 - fromDark;
+// nearestFromDark(lightness, levels_) of more than two tones: an estimate
+// from a product (off by at most one, where the exact steps round the other
+// way next to a bound), put right by the bounds on either side of it.
+inline int ToneQuantizer::fromDarkOf(double lightness) const noexcept {
+    const double estimate = lightness * scale_ + 0.5;
+    // Far outside the tones the estimate is only clamped.
+    const double clamped = std::clamp(estimate, 0.0, static_cast<double>(levels_ - 1));
+    const int k = static_cast<int>(clamped);
+    return k + (lightness >= bounds_[static_cast<std::size_t>(k) + 1] ? 1 : 0) -
+           (lightness < bounds_[static_cast<std::size_t>(k)] ? 1 : 0);
 }
 
-// The tone of a lightness and what it misses by. Two tones without a branch:
+// The tone of a lightness and what it misses by. Two tones compare directly,
+// so a mean luma a hair below the threshold is dark, and without a branch:
 // dithering makes the choice as unpredictable as the picture's noise.
+template <bool TwoTones>
 inline int ToneQuantizer::toneOf(double lightness, double& error) const noexcept {
-    if (levels_ == 2) {
+    if constexpr (TwoTones) {
 #if defined(__SSE2__)
-        // The dark test as a mask that picks the light tone's 255 or nothing.
+        // The light tone's error (lightness - 255) is worked out beside the
+        // dark test, and the mask picks it or the lightness itself (lightness - 0).
         const __m128d value = _mm_set_sd(lightness);
         const __m128d dark = _mm_cmplt_sd(value, _mm_set_sd(127.5));
-        error = _mm_cvtsd_f64(_mm_sub_sd(value, _mm_andnot_pd(dark, _mm_set_sd(255.0))));
+        const __m128d light = _mm_sub_sd(value, _mm_set_sd(255.0));
+        error = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(dark, value), _mm_andnot_pd(dark, light)));
         return _mm_movemask_pd(dark) & 1;
 #else
         const bool dark = lightness < 127.5;
-        error = lightness - (dark ? 0.0 : 255.0);
+        error = dark ? lightness : lightness - 255.0;
         return dark ? 1 : 0;
 #endif
+    } else {
+        const int tone = levels_ - 1 - fromDarkOf(lightness);
+        error = lightness - lightness_[static_cast<std::size_t>(tone)];
+        return tone;
     }
-    const int tone = toneOf(lightness);
-    error = lightness - lightness_[static_cast<std::size_t>(tone)];
-    return tone;
 }
 
 // One row of error diffusion, `Direction` 1 left to right, -1 right to left.
 // The shares are products with exact binary fractions (7/16 is 0.4375): x * 7 / 16
 // and x * 0.4375 round the same product once, 16 being a power of two. What a
 // unit carries to the next one ahead stays in a register (`ahead`): the same
-// sum, without a store and a load on the path from one unit to the next.
-template <Dither Method, int Direction>
+// sum, without a store and a load on the path from one unit to the next. The
+// members the loop reads are copied first: a tone's one-byte store could be
+// any of them for all the compiler knows.
+template <Dither Method, int Direction, bool TwoTones, ToneQuantizer::Share Shares>
 void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcept {
     double* const now = carried_[0].data() + kMargin;
     double* const next = carried_[1].data() + kMargin;
     double* const after = carried_[2].data() + kMargin;
-    const std::int64_t first = Direction == 1 ? 0 : columns_ - 1;
+    const std::int64_t columns = columns_;
+    const double offset = offset_;
+    const double strength = strength_;
+    const double* const unitStrength = unitStrength_.data();
+    const std::int64_t first = Direction == 1 ? 0 : columns - 1;
     double ahead = now[first];
-    for (std::int64_t i = 0; i < columns_; ++i) {
-        const std::int64_t x = Direction == 1 ? i : columns_ - 1 - i;
-        const double wanted = lumas[x] + offset_ + ahead;
+    for (std::int64_t i = 0; i < columns; ++i) {
+        const std::int64_t x = Direction == 1 ? i : columns - 1 - i;
+        const double wanted = lumas[x] + offset + ahead;
         double error;
-        tones[x] = static_cast<std::uint8_t>(toneOf(wanted, error));
-        // At full strength the product would be the error itself: no multiply on the path.
-        if (followsContrast_) error *= unitStrength_[static_cast<std::size_t>(x)];
-        else if (strength_ != 1.0) error *= strength_;
+        tones[x] = static_cast<std::uint8_t>(toneOf<TwoTones>(wanted, error));
+        // The share carried on; at full strength the product would be the error
+        // itself: no multiply on the path.
+        if constexpr (Shares == Share::PerUnit) error *= unitStrength[x];
+        else if constexpr (Shares == Share::Uniform) error *= strength;
         if constexpr (Method == Dither::FloydSteinberg) {
             ahead = now[x + Direction] + error * 0.4375;
             next[x - Direction] += error * 0.1875;
@@ -126,9 +181,23 @@ void ToneQuantizer::followContrast(const double* lumas) noexcept {
     std::copy(lumas, lumas + columns_, above_.begin());
 }
 
+template <Dither Method, int Direction, bool TwoTones>
+void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcept {
+    if (followsContrast_) diffuseRow<Method, Direction, TwoTones, Share::PerUnit>(lumas, tones);
+    else if (strength_ != 1.0) diffuseRow<Method, Direction, TwoTones, Share::Uniform>(lumas, tones);
+    else diffuseRow<Method, Direction, TwoTones, Share::Full>(lumas, tones);
+}
+
+template <Dither Method, int Direction>
+void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcept {
+    if (levels_ == 2) diffuseRow<Method, Direction, true>(lumas, tones);
+    else diffuseRow<Method, Direction, false>(lumas, tones);
+}
+
 void ToneQuantizer::Quantize(const double* lumas, std::uint8_t* tones) noexcept {
     const bool backwards = row_ % 2 == 1;
     if (followsContrast_) followContrast(lumas);
+    double error;
     switch (method_) {
     case Dither::FloydSteinberg:
         if (backwards) diffuseRow<Dither::FloydSteinberg, -1>(lumas, tones);
@@ -144,11 +213,15 @@ void ToneQuantizer::Quantize(const double* lumas, std::uint8_t* tones) noexcept 
             // one follows the lightness.
             const double shift = (kBayer[row_ % 4][x % 4] + 0.5) / 16.0 - 0.5;
             const double share = followsContrast_ ? unitStrength_[static_cast<std::size_t>(x)] : strength_;
-            tones[x] = static_cast<std::uint8_t>(toneOf(lumas[x] + offset_ + shift * 255.0 / (levels_ - 1) * share));
+            const double lightness = lumas[x] + offset_ + shift * 255.0 / (levels_ - 1) * share;
+            tones[x] = static_cast<std::uint8_t>(levels_ == 2 ? toneOf<true>(lightness, error)
+                                                              : toneOf<false>(lightness, error));
         }
         break;
     case Dither::None:
-        for (std::int64_t x = 0; x < columns_; ++x) tones[x] = static_cast<std::uint8_t>(toneOf(lumas[x] + offset_));
+        for (std::int64_t x = 0; x < columns_; ++x)
+            tones[x] = static_cast<std::uint8_t>(levels_ == 2 ? toneOf<true>(lumas[x] + offset_, error)
+                                                              : toneOf<false>(lumas[x] + offset_, error));
         break;
     }
     ++row_;

@@ -66,8 +66,15 @@ public:
     void Quantize(const double* lumas, std::uint8_t* tones) noexcept;
 
 private:
-    int toneOf(double lightness) const noexcept;
+    int fromDarkOf(double lightness) const noexcept;
+    template <bool TwoTones>
     int toneOf(double lightness, double& error) const noexcept;
+    // Of the error carried on: all, strength_, or each unit's unitStrength_.
+    enum class Share { Full, Uniform, PerUnit };
+    template <Dither Method, int Direction, bool TwoTones, Share Shares>
+    void diffuseRow(const double* lumas, std::uint8_t* tones) noexcept;
+    template <Dither Method, int Direction, bool TwoTones>
+    void diffuseRow(const double* lumas, std::uint8_t* tones) noexcept;
     template <Dither Method, int Direction>
     void diffuseRow(const double* lumas, std::uint8_t* tones) noexcept;
     void followContrast(const double* lumas) noexcept;
@@ -85,6 +92,12 @@ private:
     // each side so that no kernel needs a bounds test.
     std::vector<double> carried_[3];
     std::vector<double> lightness_;   // of each tone: 255 (levels - 1 - tone) / (levels - 1)
+    // Of more than two tones: the least lightness of each tone counted from the
+    // darkest (bounds_[k], k = 1 .. levels - 1; bounds_[0] is -infinity and
+    // bounds_[levels] +infinity), and (levels - 1) / 255, which estimates the
+    // count to within one.
+    std::vector<double> bounds_;
+    double scale_ = 0;
 };
 
 }  // namespace tessarine

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,110 @@ INSTANTIATE_TEST_SUITE_P(
                    Rows{{160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}},
                    Tones{{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, kContrastDitherStrength}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Against the definitions written plainly: the nearest tone by its formula,
+// and error diffusion as a loop over a whole grid of carried errors, each share
+// added in the order the units are decided. The quantizer's own loops must give
+// the same tones bit for bit, whatever form their arithmetic takes.
+
+int nearestTone(double lightness, int levels) {
+    const double nearest = std::floor(lightness * (levels - 1) / 255.0 + 0.5);
+    return levels - 1 - static_cast<int>(std::clamp(nearest, 0.0, static_cast<double>(levels - 1)));
+}
+
+Tones plainDiffusion(const Rows& lumas, int levels, Dither method, int threshold, int strength) {
+    const auto columns = static_cast<std::int64_t>(lumas.front().size());
+    const double offset = 127.5 - threshold;
+    const double share = strength / 100.0;
+    std::vector<std::vector<double>> carried(lumas.size() + 2, std::vector<double>(columns + 4, 0.0));
+    Tones out(lumas.size(), std::vector<int>(static_cast<std::size_t>(columns)));
+    for (std::size_t r = 0; r < lumas.size(); ++r) {
+        const int d = r % 2 == 0 ? 1 : -1;
+        for (std::int64_t i = 0; i < columns; ++i) {
+            const std::int64_t x = d == 1 ? i : columns - 1 - i;
+            const double wanted = lumas[r][x] + offset + carried[r][x + 2];
+            const int tone = levels == 2 ? (wanted < 127.5 ? 1 : 0) : nearestTone(wanted, levels);
+            out[r][x] = tone;
+            double error = wanted - 255.0 * (levels - 1 - tone) / (levels - 1);
+            if (strength != 100) error *= share;
+            auto add = [&](std::size_t row, std::int64_t at, double part) { carried[row][at + 2] += part; };
+            if (method == Dither::FloydSteinberg) {
+                add(r, x + d, error * 7 / 16);
+                add(r + 1, x - d, error * 3 / 16);
+                add(r + 1, x, error * 5 / 16);
+                add(r + 1, x + d, error * 1 / 16);
+            } else {
+                for (const auto& [row, at] : {std::pair{r, x + d}, {r, x + 2 * d}, {r + 1, x - d}, {r + 1, x},
+                                              {r + 1, x + d}, {r + 2, x}})
+                    add(row, at, error / 8);
+            }
+        }
+    }
+    return out;
+}
+
+struct PlainCase {
+    const char* name;
+    Dither method;
+    int levels;
+    int threshold;
+    int strength;
+    int columns, rows;
+};
+
+class PlainDefinitions : public ::testing::TestWithParam<PlainCase> {};
+
+// Random mean lumas (fractions, as sums over whole units give), some rows of
+// one greys near a boundary.
+TEST_P(PlainDefinitions, GiveTheSameTones) {
+    const PlainCase& c = GetParam();
+    std::mt19937 random(static_cast<unsigned>(c.columns * 31 + c.levels));
+    std::uniform_real_distribution<double> luma(0.0, 255.0);
+    Rows lumas(static_cast<std::size_t>(c.rows), std::vector<double>(static_cast<std::size_t>(c.columns)));
+    for (std::size_t r = 0; r < lumas.size(); ++r)
+        for (double& l : lumas[r]) l = r % 5 == 3 ? 127.0 + r / 97.0 : std::round(luma(random) * 64) / 64;
+    EXPECT_EQ(quantize(lumas, c.levels, c.method, c.threshold, c.strength),
+              plainDiffusion(lumas, c.levels, c.method, c.threshold, c.strength));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, PlainDefinitions,
+    ::testing::Values(PlainCase{"floyd_steinberg_two", Dither::FloydSteinberg, 2, 128, 100, 37, 23},
+                      PlainCase{"floyd_steinberg_two_damped", Dither::FloydSteinberg, 2, 90, 60, 37, 23},
+                      PlainCase{"floyd_steinberg_ten", Dither::FloydSteinberg, 10, 128, 100, 41, 19},
+                      PlainCase{"floyd_steinberg_ten_damped", Dither::FloydSteinberg, 10, 200, 35, 41, 19},
+                      PlainCase{"floyd_steinberg_256_one_column", Dither::FloydSteinberg, 256, 0, 100, 1, 40},
+                      PlainCase{"atkinson_two", Dither::Atkinson, 2, 128, 100, 33, 21},
+                      PlainCase{"atkinson_two_damped", Dither::Atkinson, 2, 256, 50, 33, 21},
+                      PlainCase{"atkinson_three", Dither::Atkinson, 3, 128, 100, 2, 30},
+                      PlainCase{"atkinson_seventeen_damped", Dither::Atkinson, 17, 77, 80, 29, 17}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every tone's boundary, for ramps of every length: the lumas nearest to it on
+// either side (the boundaries fall between doubles, so a step of one double
+// decides), and lumas far beyond black and white, take the nearest tone by
+// its formula.
+TEST(ToneBoundaries, FallWhereTheFormulaPutsThem) {
+    for (const int levels : {3, 4, 5, 9, 10, 16, 17, 64, 100, 255, 256}) {
+        for (const int threshold : {0, 128, 201, 256}) {
+            SCOPED_TRACE(std::to_string(levels) + " tones, threshold " + std::to_string(threshold));
+            const double offset = 127.5 - threshold;
+            std::vector<double> row;
+            for (int k = 0; k < levels; ++k) {
+                double luma = 255.0 * (k + 0.5) / (levels - 1) - offset;
+                for (int i = 0; i < 12; ++i) luma = std::nextafter(luma, -1e9);
+                for (int i = 0; i < 24; ++i) row.push_back(luma = std::nextafter(luma, 1e9));
+            }
+            for (const double far : {-1e6, -300.0, -0.5, 0.0, 255.0, 400.0, 1e6}) row.push_back(far);
+            ToneQuantizer quantizer(static_cast<std::int64_t>(row.size()), levels, Dither::None, threshold);
+            std::vector<std::uint8_t> tones(row.size());
+            quantizer.Quantize(row.data(), tones.data());
+            for (std::size_t i = 0; i < row.size(); ++i)
+                ASSERT_EQ(tones[i], nearestTone(row[i] + offset, levels)) << "luma " << row[i];
+        }
+    }
+}
 
 TEST(DitherNames, ParseEachAndNothingElse) {
     EXPECT_EQ(ParseDither("none"), Dither::None);
