@@ -203,15 +203,18 @@ std::int32_t bandRows(std::size_t bandBytes, std::size_t rowBytes, std::int32_t 
 // machine may not run at once, and a band crosses from one core's cache to the
 // other's whatever its size. Plain rows stay on one thread: reading them is a
 // copy by the kernel, and handing a band of 24- or 32-bit rows to the other
-// core cost more processor time than the overlap saved.
+// core cost more processor time than the overlap saved. So do RLE4 codes:
+// decoding them takes several times what reducing their rows does, so the
+// overlap saves little time, and the hand-overs cost about a twentieth of the
+// processor time.
 struct BandPlan {
     std::int32_t rows;
     bool threaded;
 };
-BandPlan planBands(std::size_t bandBytes, std::size_t rowBytes, std::int32_t height) {
+BandPlan planBands(std::size_t bandBytes, std::size_t rowBytes, std::int32_t height, bool mayThread) {
     constexpr std::size_t kThreadedBandScale = 4;
     constexpr std::int32_t kThreadedFromBands = 4;
-    if (std::thread::hardware_concurrency() >= 2) {
+    if (mayThread && std::thread::hardware_concurrency() >= 2) {
         const std::int32_t rows = bandRows(bandBytes * kThreadedBandScale, rowBytes, height);
         if (height / rows >= kThreadedFromBands) return {rows, true};
     }
@@ -314,7 +317,7 @@ void streamRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, 
     const auto height = static_cast<std::int32_t>(h.height());
     const int bits = h.compression == kRle4 ? 4 : 8;
     const auto rowBytes = static_cast<std::size_t>(StoredRowBytes(width, bits));
-    const BandPlan plan = planBands(bandBytes, rowBytes, height);
+    const BandPlan plan = planBands(bandBytes, rowBytes, height, bits == 8);
     const auto makeBand = [&] {
         auto band = TBitmap::CreateDeviceScreenIndexed(width, plan.rows, table, bits);
         band->SetPalette(table);
