@@ -7,7 +7,7 @@
 // 4-bit indices with byte shuffles, 32 and 64 pixels at a time, where the
 // processor has AVX2), any other layout tested through its pixel reads.
 
-#include "stored_pixels.h"
+#include "conversion/picture/stored_pixels.h"
 #include "conversion/picture/bitmap.h"
 #include "conversion/picture/tcolor.h"
 

@@ -10,7 +10,7 @@
 // work is per unit row, not per pixel row.
 
 #include "cell_grid.h"
-#include "stored_pixels.h"
+#include "conversion/picture/stored_pixels.h"
 #include "conversion/picture/bitmap.h"
 #include "conversion/picture/tcolor.h"
 

@@ -6,8 +6,8 @@
 // other layout through the bitmap's pixel reads. The colours are exactly those
 // TBitmap::ReadRow gives.
 
-#include "conversion/picture/bitmap.h"
-#include "conversion/picture/tcolor.h"
+#include "bitmap.h"
+#include "tcolor.h"
 
 #include <cstdint>
 #include <vector>
