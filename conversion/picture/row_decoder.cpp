@@ -2,16 +2,6 @@
 
 namespace tessarine::detail {
 
-namespace {
-
-// The colours an indexed bitmap's indices stand for: the screen colours of
-// screen indices, else the colour table.
-const std::vector<RGBQuad>& indexTableOf(const TBitmap& bitmap) {
-    return bitmap.HoldsScreenIndices() ? bitmap.ScreenColors() : bitmap.Layout().colorTable;
-}
-
-}  // namespace
-
 PixelLayout PixelLayoutOf(const TBitmap& bitmap) {
     PixelLayout result;
     switch (bitmap.StorageKind()) {
@@ -57,7 +47,7 @@ RowDecoder::RowDecoder(const TBitmap& bitmap) : bitmap_(bitmap), layout_(PixelLa
         colors_[1] = kWhite;
     } else if (layout_.kind == SourceKind::Indexed) {
         // An index beyond the table reads black: the entries past it stay 0.
-        const std::vector<RGBQuad>& table = indexTableOf(bitmap);
+        const std::vector<RGBQuad>& table = IndexTableOf(bitmap);
         const std::size_t n = std::min<std::size_t>(table.size(), 256);
         for (std::size_t i = 0; i < n; ++i) colors_[i] = ToTColor(table[i]);
     }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace tessarine::detail {
 
@@ -94,6 +95,12 @@ struct PixelLayout {
 
 // The layout of a bitmap's stored pixels.
 PixelLayout PixelLayoutOf(const TBitmap& bitmap);
+
+// The colours an Indexed layout's indices stand for: the screen colours of
+// screen indices, else the colour table.
+inline const std::vector<RGBQuad>& IndexTableOf(const TBitmap& bitmap) {
+    return bitmap.HoldsScreenIndices() ? bitmap.ScreenColors() : bitmap.Layout().colorTable;
+}
 
 inline TColor FieldColor(const std::array<Field, 3>& fields, std::uint32_t pixel) {
     return ToTColor(Widen(fields[0], pixel), Widen(fields[1], pixel), Widen(fields[2], pixel));

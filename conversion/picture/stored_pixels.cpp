@@ -1,5 +1,7 @@
 #include "stored_pixels.h"
 
+#include "row_decoder.h"
+
 #include <array>
 
 namespace tessarine {
@@ -32,37 +34,28 @@ std::vector<TColor> sixteenBitColors(const DibLayout& layout) {
 
 StoredPixelPlan PlanStoredPixels(const TBitmap& bitmap) {
     StoredPixelPlan plan;
-    switch (bitmap.StorageKind()) {
-    case TBitmap::Storage::Empty:
-    case TBitmap::Storage::DeviceMonochrome: return plan;
-    case TBitmap::Storage::DeviceScreen:
-        if (!bitmap.HoldsScreenIndices()) {
-            plan.kind = StoredPixels::Bgrx32;
-            return plan;
-        }
-        // Screen-format pixels still held as indices read like an 8- or 4-bit table.
-        plan.kind = bitmap.ScreenIndexBits() == 4 ? StoredPixels::Indexed4 : StoredPixels::Indexed8;
-        for (const RGBQuad& color : bitmap.ScreenColors()) plan.colors.push_back(ToTColor(color));
-        plan.colors.resize(256, kBlack);
+    if (bitmap.StorageKind() == TBitmap::Storage::Empty) return plan;
+    const detail::PixelLayout stored = detail::PixelLayoutOf(bitmap);
+    switch (stored.kind) {
+    case detail::SourceKind::Monochrome: return plan;
+    case detail::SourceKind::Rgb24: plan.kind = StoredPixels::Rgb24; return plan;
+    case detail::SourceKind::Bgrx32: plan.kind = StoredPixels::Bgrx32; return plan;
+    case detail::SourceKind::Fields32:
+        plan.kind = plainBytes32(bitmap.Layout()) ? StoredPixels::Bgrx32 : StoredPixels::Colors;
         return plan;
-    case TBitmap::Storage::Independent: break;
-    }
-    const DibLayout& layout = bitmap.Layout();
-    switch (layout.bitCount) {
-    case 24: plan.kind = StoredPixels::Rgb24; return plan;
-    case 32: plan.kind = !layout.bitFields || plainBytes32(layout) ? StoredPixels::Bgrx32 : StoredPixels::Colors; return plan;
-    case 16:
+    case detail::SourceKind::Fields16:
         plan.kind = StoredPixels::Lookup16;
-        plan.colors = sixteenBitColors(layout);
+        plan.colors = sixteenBitColors(bitmap.Layout());
         return plan;
-    default: break;
+    case detail::SourceKind::Indexed: break;
     }
-    // Palettized: an index past the colour table reads black.
-    plan.kind = layout.bitCount == 8 ? StoredPixels::Indexed8
-                : layout.bitCount == 4 ? StoredPixels::Indexed4
-                                       : StoredPixels::Indexed1;
-    for (unsigned i = 0; i < 256; ++i)
-        plan.colors.push_back(i < layout.colorTable.size() ? ToTColor(layout.colorTable[i]) : kBlack);
+    // A colour table, or the screen colours of screen-format pixels still held
+    // as indices; an index past it reads black.
+    plan.kind = stored.bits == 8 ? StoredPixels::Indexed8
+                : stored.bits == 4 ? StoredPixels::Indexed4
+                                   : StoredPixels::Indexed1;
+    const std::vector<RGBQuad>& table = detail::IndexTableOf(bitmap);
+    for (unsigned i = 0; i < 256; ++i) plan.colors.push_back(i < table.size() ? ToTColor(table[i]) : kBlack);
     return plan;
 }
 

@@ -4,7 +4,8 @@
 // mean lumas of the drawing modes): blue-green-red bytes read as they are, an
 // index or a 16-bit value read through a table of the colour it stands for, any
 // other layout through the bitmap's pixel reads. The colours are exactly those
-// TBitmap::ReadRow gives.
+// TBitmap::ReadRow gives. The kinds follow the row decoding's classification of
+// the layout (PixelLayoutOf).
 
 #include "bitmap.h"
 #include "tcolor.h"
