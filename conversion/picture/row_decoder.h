@@ -93,8 +93,44 @@ struct PixelLayout {
     std::array<Field, 3> fields{};
 };
 
-// The layout of a bitmap's stored pixels.
-PixelLayout PixelLayoutOf(const TBitmap& bitmap);
+// How a bitmap's pixels are stored, and the bits of one: the one
+// classification that the pixel reads, the row decoding and the stored-row
+// plan all go by. Inline, so that a single pixel read keeps only the tests its
+// storage needs.
+struct StoredKind {
+    SourceKind kind = SourceKind::Indexed;
+    int bits = 0;
+};
+
+inline StoredKind StoredKindOf(const TBitmap& bitmap) noexcept {
+    switch (bitmap.StorageKind()) {
+    case TBitmap::Storage::DeviceMonochrome: return {SourceKind::Monochrome, 1};
+    case TBitmap::Storage::DeviceScreen:
+        if (bitmap.HoldsScreenIndices()) return {SourceKind::Indexed, bitmap.ScreenIndexBits()};
+        return {SourceKind::Bgrx32, 32};
+    case TBitmap::Storage::Independent:
+    case TBitmap::Storage::Empty: break;
+    }
+    const DibLayout& layout = bitmap.Layout();
+    if (layout.bitCount <= 8) return {SourceKind::Indexed, layout.bitCount};
+    if (layout.bitCount == 16) return {SourceKind::Fields16, 16};
+    if (layout.bitCount == 24) return {SourceKind::Rgb24, 24};
+    return {layout.bitFields ? SourceKind::Fields32 : SourceKind::Bgrx32, 32};
+}
+
+// The colour fields of a 16- or 32-bit layout (plain 16-bit: 5-5-5).
+inline std::array<Field, 3> FieldsOf(const DibLayout& layout) {
+    const auto& masks = layout.bitFields ? layout.masks : kPlain16Masks;
+    return {FieldOf(masks[0]), FieldOf(masks[1]), FieldOf(masks[2])};
+}
+
+// The layout of a bitmap's stored pixels, with the fields a 16- or 32-bit one decodes by.
+inline PixelLayout PixelLayoutOf(const TBitmap& bitmap) {
+    const StoredKind stored = StoredKindOf(bitmap);
+    PixelLayout result{stored.kind, stored.bits, {}};
+    if (stored.kind == SourceKind::Fields16 || stored.kind == SourceKind::Fields32) result.fields = FieldsOf(bitmap.Layout());
+    return result;
+}
 
 // The colours an Indexed layout's indices stand for: the screen colours of
 // screen indices, else the colour table.
@@ -168,38 +204,33 @@ private:
 };
 
 // Pixel (x, y) of a bitmap with pixels, x and y inside it, decoded as its rows
-// are. A single read cannot pay for a RowDecoder: it picks its layout by the
-// storage as it goes and looks up only the one index colour it needs.
+// are. A single read cannot pay for a RowDecoder: it looks up only the one
+// index colour it needs.
 inline TColor DecodePixelAt(const TBitmap& bitmap, std::int32_t x, std::int32_t y) {
-    if (bitmap.HoldsScreenIndices()) {
-        const std::vector<RGBQuad>& colors = bitmap.ScreenColors();
-        return DecodePixel<SourceKind::Indexed>(PixelLayout{SourceKind::Indexed, bitmap.ScreenIndexBits()},
-                                                bitmap.ScreenIndexRow(y), x,
-                                                [&](unsigned index) { return ToTColor(colors[index]); });
-    }
-    const std::uint8_t* row = bitmap.ScanLine(y);
+    if (bitmap.StorageKind() == TBitmap::Storage::Empty) return kNoColor;
+    const StoredKind stored = StoredKindOf(bitmap);
+    const std::uint8_t* row = StoredRow(bitmap, y);
     const auto none = [](unsigned) { return kBlack; };   // not an indexed layout
-    switch (bitmap.StorageKind()) {
-    case TBitmap::Storage::Empty: return kNoColor;
-    case TBitmap::Storage::DeviceMonochrome:
-        return DecodePixel<SourceKind::Monochrome>(PixelLayout{SourceKind::Monochrome, 1}, row, x,
+    switch (stored.kind) {
+    case SourceKind::Rgb24: return DecodePixel<SourceKind::Rgb24>(PixelLayout{}, row, x, none);
+    case SourceKind::Bgrx32: return DecodePixel<SourceKind::Bgrx32>(PixelLayout{}, row, x, none);
+    case SourceKind::Monochrome:
+        return DecodePixel<SourceKind::Monochrome>(PixelLayout{SourceKind::Monochrome, 1, {}}, row, x,
                                                    [](unsigned index) { return index ? kWhite : kBlack; });
-    case TBitmap::Storage::DeviceScreen: return DecodePixel<SourceKind::Bgrx32>(PixelLayout{}, row, x, none);
-    case TBitmap::Storage::Independent: break;
-    }
-    const DibLayout& layout = bitmap.Layout();
-    if (layout.bitCount <= 8) {
-        const std::vector<RGBQuad>& table = layout.colorTable;
+    case SourceKind::Indexed: {
+        const std::vector<RGBQuad>& table = IndexTableOf(bitmap);
         return DecodePixel<SourceKind::Indexed>(
-            PixelLayout{SourceKind::Indexed, layout.bitCount}, row, x,
+            PixelLayout{SourceKind::Indexed, stored.bits, {}}, row, x,
             [&](unsigned index) { return index < table.size() ? ToTColor(table[index]) : kBlack; });
     }
-    if (layout.bitCount == 24) return DecodePixel<SourceKind::Rgb24>(PixelLayout{}, row, x, none);
-    if (layout.bitCount == 32 && !layout.bitFields) return DecodePixel<SourceKind::Bgrx32>(PixelLayout{}, row, x, none);
-    const auto& masks = layout.bitFields ? layout.masks : kPlain16Masks;
-    const PixelLayout fields{SourceKind::Fields16, layout.bitCount, {FieldOf(masks[0]), FieldOf(masks[1]), FieldOf(masks[2])}};
-    return layout.bitCount == 16 ? DecodePixel<SourceKind::Fields16>(fields, row, x, none)
-                                 : DecodePixel<SourceKind::Fields32>(fields, row, x, none);
+    case SourceKind::Fields16:
+    case SourceKind::Fields32: {
+        const PixelLayout fields{stored.kind, stored.bits, FieldsOf(bitmap.Layout())};
+        return stored.kind == SourceKind::Fields16 ? DecodePixel<SourceKind::Fields16>(fields, row, x, none)
+                                                   : DecodePixel<SourceKind::Fields32>(fields, row, x, none);
+    }
+    }
+    return kNoColor;
 }
 
 }  // namespace tessarine::detail
