@@ -10,7 +10,6 @@
 #include <array>
 #include <cassert>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace tessarine {
@@ -191,34 +190,18 @@ private:
 // Rows in bands for a row target: a band is a bitmap of the file's layout
 // holding rows in file order, reused from band to band; what the whole bitmap
 // would hold of those rows, byte for byte.
+//
+// Every band is filled and reduced on this thread, so that the target reads
+// its rows while they are still in this core's cache. Plain rows are read by
+// the kernel's copy, and handing a band of 24- or 32-bit rows to a second core
+// cost more processor time than the overlap saved. Run-length rows the same:
+// reducing a band takes a small part of what decoding its codes takes, so a
+// second thread saved little time, while its hand-overs and the band crossing
+// to the other core's cache cost about a tenth of the processor time (RLE8)
+// and a twentieth (RLE4), and the whole time did not shorten on a busy machine.
 std::int32_t bandRows(std::size_t bandBytes, std::size_t rowBytes, std::int32_t height) {
     return static_cast<std::int32_t>(std::clamp<std::size_t>(bandBytes / std::max<std::size_t>(rowBytes, 1), 1,
                                                              static_cast<std::size_t>(height)));
-}
-
-// A run-length picture of a few bands and more is decoded on this thread
-// while the target reduces the band before on a second one, where there are
-// two cores; below that, starting a thread costs more than it saves. Bands on
-// a thread are larger: each hand-over waits for the other thread, which a busy
-// machine may not run at once, and a band crosses from one core's cache to the
-// other's whatever its size. Plain rows stay on one thread: reading them is a
-// copy by the kernel, and handing a band of 24- or 32-bit rows to the other
-// core cost more processor time than the overlap saved. So do RLE4 codes:
-// decoding them takes several times what reducing their rows does, so the
-// overlap saves little time, and the hand-overs cost about a twentieth of the
-// processor time.
-struct BandPlan {
-    std::int32_t rows;
-    bool threaded;
-};
-BandPlan planBands(std::size_t bandBytes, std::size_t rowBytes, std::int32_t height, bool mayThread) {
-    constexpr std::size_t kThreadedBandScale = 4;
-    constexpr std::int32_t kThreadedFromBands = 4;
-    if (mayThread && std::thread::hardware_concurrency() >= 2) {
-        const std::int32_t rows = bandRows(bandBytes * kThreadedBandScale, rowBytes, height);
-        if (height / rows >= kThreadedFromBands) return {rows, true};
-    }
-    return {bandRows(bandBytes, rowBytes, height), false};
 }
 
 // Band row 0 holds file row `fileRow`: the picture row it is, and the way on.
@@ -236,7 +219,7 @@ void streamPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table
     const std::int32_t rows = bandRows(bandBytes, stride, height);
     auto band = plainBitmap(h, std::move(table), rows);
     target.BeginBands(band->Width(), height, *band);
-    BandRelay relay(target, false);   // on this thread: see planBands
+    BandRelay relay(target, false);   // on this thread: see bandRows
     std::uint8_t* const bytes = band->ScanLine(0);   // the band's rows lie one after another
     assert(band->RowBytes() == stride);
     std::uint64_t left = pixelDataSize(h);
@@ -253,16 +236,16 @@ void streamPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table
 }
 
 // The run-length decoder's rows in a band: a row past the band hands the band
-// over and starts the next one, cleared (the other of two on a thread); rows
-// the data never reaches go over as zeros, as the whole bitmap keeps them.
+// over and starts the next one in it, cleared; rows the data never reaches go
+// over as zeros, as the whole bitmap keeps them.
 class BandIndexRows final : public IndexRows {
 public:
-    BandIndexRows(TBitmap& band, TBitmap& other, std::size_t rowBytes, const Header& h, BandRelay& relay)
-        : band_(&band), other_(&other), rowBytes_(rowBytes), header_(h), relay_(relay), height_(h.height()) {}
+    BandIndexRows(TBitmap& band, std::size_t rowBytes, const Header& h, BandRelay& relay)
+        : band_(band), rowBytes_(rowBytes), header_(h), relay_(relay), height_(h.height()) {}
 
     std::uint8_t* row(std::int64_t fileRow) override {
-        while (fileRow >= first_ + band_->Height()) handOver();
-        return band_->ScreenIndexRow(static_cast<std::int32_t>(fileRow - first_));
+        while (fileRow >= first_ + band_.Height()) handOver();
+        return band_.ScreenIndexRow(static_cast<std::int32_t>(fileRow - first_));
     }
     // Every row not yet handed over.
     void finish() {
@@ -271,16 +254,13 @@ public:
 
 private:
     void handOver() {
-        const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(band_->Height(), height_ - first_));
-        putBand(relay_, *band_, count, first_, header_);
-        // The other band, handed over before, is free again once Put returns.
-        std::swap(band_, other_);
-        std::memset(band_->ScreenIndexRow(0), 0, rowBytes_ * static_cast<std::size_t>(band_->Height()));
-        first_ += band_->Height();
+        const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(band_.Height(), height_ - first_));
+        putBand(relay_, band_, count, first_, header_);
+        std::memset(band_.ScreenIndexRow(0), 0, rowBytes_ * static_cast<std::size_t>(band_.Height()));
+        first_ += band_.Height();
     }
 
-    TBitmap* band_;
-    TBitmap* other_;   // the same band when the relay takes each band before Put returns
+    TBitmap& band_;
     const std::size_t rowBytes_;   // of an index row; the band's rows lie one after another
     const Header& header_;
     BandRelay& relay_;
@@ -317,18 +297,12 @@ void streamRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, 
     const auto height = static_cast<std::int32_t>(h.height());
     const int bits = h.compression == kRle4 ? 4 : 8;
     const auto rowBytes = static_cast<std::size_t>(StoredRowBytes(width, bits));
-    const BandPlan plan = planBands(bandBytes, rowBytes, height, bits == 8);
-    const auto makeBand = [&] {
-        auto band = TBitmap::CreateDeviceScreenIndexed(width, plan.rows, table, bits);
-        band->SetPalette(table);
-        return band;
-    };
-    // Two bands on a thread, filled in turn; one otherwise.
-    const std::unique_ptr<TBitmap> bands[2] = {makeBand(), plan.threaded ? makeBand() : nullptr};
-    target.BeginBands(width, height, *bands[0]);
-    BandRelay relay(target, plan.threaded);
+    auto band = TBitmap::CreateDeviceScreenIndexed(width, bandRows(bandBytes, rowBytes, height), table, bits);
+    band->SetPalette(std::move(table));
+    target.BeginBands(width, height, *band);
+    BandRelay relay(target, false);   // on this thread: see bandRows
     CodedBytes coded(reader, pixelDataSize(h));
-    BandIndexRows indexRows(*bands[0], relay.Threaded() ? *bands[1] : *bands[0], rowBytes, h, relay);
+    BandIndexRows indexRows(*band, rowBytes, h, relay);
     decodeRle(reader, coded, indexRows, h);
     indexRows.finish();
     relay.Finish();
