@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                    messages::kCannotCreateFile, "<dir>/\xE7\xBC\xBA/out.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NamingFileTest, OtherMessagesNameNoFile) {
+TEST(PlainErrorTest, OtherMessagesNameNoFile) {
     const Error plain(messages::kStreamReadError);
     EXPECT_TRUE(plain.pattern().empty());
     EXPECT_TRUE(plain.fileName().empty());

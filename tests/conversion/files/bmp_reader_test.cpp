@@ -931,7 +931,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpBands, ::testing::ValuesIn(bandFiles()),
                          [](const auto& info) { return info.param.name; });
 
 // What has no rows to give, and what a target without bands asks for, arrives whole.
-TEST(BmpBands, PicturesWithoutRowsAndTargetsWithoutBandsTakeTheWholeBitmap) {
+TEST(BmpBandTargets, PicturesWithoutRowsAndTargetsWithoutBandsTakeTheWholeBitmap) {
     const auto readInto = [](const std::vector<std::uint8_t>& bytes, RowTarget& target) {
         MemorySource source(bytes);
         ByteReader reader(source);
@@ -967,7 +967,7 @@ TEST(BmpBands, PicturesWithoutRowsAndTargetsWithoutBandsTakeTheWholeBitmap) {
 }
 
 // A bad file fails through a target the same way as without one, before any row arrives.
-TEST(BmpBands, RefusalsAreTheSame) {
+TEST(BmpBandTargets, RefusalsAreTheSame) {
     BmpSpec bad;
     bad.planes = 2;
     BmpSpec shortTable;

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"wmf_read_by_contents_as_emf", "emf", [] { return BuildPlaceableWmf(); }, 66, 66}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
-TEST(MetafileSize, ADefaultMetafileHasNoSize) {
+TEST(MetafileDefaultSize, ADefaultMetafileHasNoSize) {
     const TMetafile metafile;
     EXPECT_EQ(metafile.Width(), 0);
     EXPECT_EQ(metafile.Height(), 0);

@@ -455,7 +455,7 @@ TEST_P(ScreenIndices, ReadLikeTheScreenFormat) {
 
 INSTANTIATE_TEST_SUITE_P(IndexBits, ScreenIndices, ::testing::Values(8, 4));
 
-TEST(ScreenIndices, OnlyEightOrFourBitIndices) {
+TEST(ScreenIndicesCreation, OnlyEightOrFourBitIndices) {
     for (const int bits : {0, 1, 2, 16, 32})
         EXPECT_THROW(TBitmap::CreateDeviceScreenIndexed(3, 3, {RGBQuad{}}, bits), Error) << bits << " bits";
 }

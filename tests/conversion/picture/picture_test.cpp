@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          6}),
     [](const auto& info) { return info.param.name; });
 
-TEST(PictureConversionNotices, TheEmptyBitmapMadeByBitmapNotifiesToo) {
+TEST(EmptyBitmapNotices, TheEmptyBitmapMadeByBitmapNotifiesToo) {
     CountingPicture p;
     TBitmap& bitmap = p.picture.Bitmap();
     bitmap.SetPixelFormat(pf4bit);

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, AllocateZeroedTest,
                          testing::Values(0, 1, 4097, kHugePageBytes - 1, kHugePageBytes, kHugePageBytes + 1,
                                          3 * kHugePageBytes + 12345));
 
-TEST(AllocateZeroedTest, FreedBlocksComeBackZero) {
+TEST(ZeroedBlocks, FreedBlocksComeBackZero) {
     // A block written and freed must not come back dirty, from calloc or a mapping.
     for (const std::size_t bytes : {std::size_t{1000}, 2 * kHugePageBytes + 7}) {
         for (int round = 0; round < 3; ++round) {
@@ -48,7 +48,7 @@ TEST(AllocateZeroedTest, FreedBlocksComeBackZero) {
     }
 }
 
-TEST(AllocateZeroedTest, LargeBitmapsStartBlackAndConvert) {
+TEST(ZeroedBlocks, LargeBitmapsStartBlackAndConvert) {
     // A bitmap big enough for a mapped block, through a conversion that frees
     // one mapped block and makes another.
     auto bitmap = TBitmap::CreateIndependent(1200, 700, DibLayout{});

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 // All-dark cells count every pixel on the monochrome bits path, at the heights
 // where its per-byte partial sums would run past 255 (4 pixels a row, 64 rows
 // and more), and Generate gives them the foreground string.
-TEST(CellCounts, AllDarkCellsCountEveryPixel) {
+TEST(CellCountPaths, AllDarkCellsCountEveryPixel) {
     for (const std::int32_t stepX : {4, 8}) {
         for (const std::int32_t stepY : {63, 64, 65, 128, 200}) {
             TPicture picture;
@@ -140,7 +140,7 @@ TEST(CellCounts, AllDarkCellsCountEveryPixel) {
 // The whole command gives the same lines whichever path counts the cells:
 // here the picture is already monochrome before the run, and the lines are
 // compared with those that the colours of its pixel reads give.
-TEST(CellCounts, GenerateMatchesPixelReadsOnLargerPicture) {
+TEST(CellCountPaths, GenerateMatchesPixelReadsOnLargerPicture) {
     TPicture picture;
     picture.Assign(RandomPicture(203, 97, 5));
     for (const auto& [stepX, stepY] : std::vector<std::pair<int, int>>{{4, 4}, {3, 5}, {1, 1}, {70, 2}, {4, 90}}) {

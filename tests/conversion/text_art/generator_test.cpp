@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"InvertedNoColumns", {"##", "##"}, Inverted(Settings("3", "1")), {"", ""}}),
     [](const testing::TestParamInfo<GridCase>& info) { return info.param.name; });
 
-TEST(GenerateLines, NoPictureAppendsNothingWhateverTheHorizontalStep) {
+TEST(GenerateWithoutBitmap, NoPictureAppendsNothingWhateverTheHorizontalStep) {
     for (const char* stepX : {"0", "4", "-5", "1", "2147483647"}) {
         TPicture picture;
         CollectLines sink;
@@ -202,7 +202,7 @@ TEST(GenerateLines, NoPictureAppendsNothingWhateverTheHorizontalStep) {
     }
 }
 
-TEST(GenerateLines, IconBecomesEmptyBitmap) {
+TEST(GenerateWithoutBitmap, IconBecomesEmptyBitmap) {
     TPicture picture;
     picture.Assign(std::make_unique<TIcon>());
     CollectLines sink;
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"InvalidWithoutPicture", {}, "4", "four", Invalid("four")}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-TEST(GenerateFailure, SinkFailureKeepsEarlierLines) {
+TEST(GenerateSinkFailure, SinkFailureKeepsEarlierLines) {
     auto picture = MakePicture({"#.", ".#", "##"});
     FailingSink sink(2);
     try {

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FoldCase{"tall_uneven", GridAxis::Fitted(7, 3), 40000}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UnitSums, FitInThirtyTwoBitsWhereTheCallerKnowsTheyDo) {
+TEST(UnitSumsRange, FitInThirtyTwoBitsWhereTheCallerKnowsTheyDo) {
     UnitRowSums sums(GridAxis::Even(2, 2));
     for (std::int32_t x = 0; x < 4; ++x) sums.Columns()[x] = 255000u * (x + 1);
     sums.RowAdded();

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"LfAfterLoneCarriageReturn", "typed\r", {"a"}, "typed\r\na", "\n"}),
     [](const testing::TestParamInfo<AppendCase>& info) { return info.param.name; });
 
-TEST(AppendRule, FirstAppendAfterMissingBreakLeavesTextWithoutFinalBreak) {
+TEST(AppendRuleInSequence, FirstAppendAfterMissingBreakLeavesTextWithoutFinalBreak) {
     OutputText text;
     text.SetBytes("a\r\nb");
     text.AppendLine("c");

@@ -561,7 +561,7 @@ std::vector<BoundaryCase> BoundaryCases() {
 INSTANTIATE_TEST_SUITE_P(Routes, BoundaryLevelTest, ::testing::ValuesIn(BoundaryCases()),
                          [](const ::testing::TestParamInfo<BoundaryCase>& info) { return info.param.name; });
 
-TEST(BoundaryLevelTest, ColorsAroundTheLevelAreOnBothSidesOfIt) {
+TEST(BoundaryLevelFixture, ColorsAroundTheLevelAreOnBothSidesOfIt) {
     // The fixture the table relies on: at level 128 all three lumas exist.
     const std::vector<TColor> colors = ColorsAroundLevel(128);
     int below = 0, at = 0, above = 0;
@@ -580,7 +580,7 @@ TEST(BoundaryLevelTest, ColorsAroundTheLevelAreOnBothSidesOfIt) {
 // A bitmap without pixels (0 x 5, 5 x 0) comes out of the reduction as the
 // three conversions leave it: monochrome, its size kept, the same palette and
 // notices, whichever path it takes.
-TEST(TwoColorReductionTest, BitmapsWithoutPixels) {
+TEST(TwoColorReductionEmpty, BitmapsWithoutPixels) {
     struct Case {
         const char* name;
         std::function<std::unique_ptr<TBitmap>()> make;
