@@ -6,8 +6,9 @@
 // (12-byte header), 24td (top-down), 32, 32f (bit fields in a 124-byte header).
 // Palettized layouts take the nearest colour of a fixed table (black and white;
 // the 16 standard colours; 3-3-2 bits of red, green and blue), so the pictures
-// keep the source's shapes and noise. Built by the script with g++ on its own;
-// not part of the CMake build.
+// keep the source's shapes and noise; the 1-bit layout splits them at the
+// engine's own dark boundary. Built by the script with g++ on its own (with the
+// engine's folder on the include path, for tcolor.h); not part of the CMake build.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "picture/tcolor.h"
 
 namespace {
 
@@ -48,7 +51,10 @@ std::vector<Rgb> tableFor(int bits) {
 }
 
 unsigned indexOf(int bits, const Rgb& c) {
-    if (bits == 1) return 299 * c.r + 587 * c.g + 114 * c.b >= 128000 ? 1 : 0;
+    if (bits == 1) {
+        const auto u8 = [](int v) { return static_cast<std::uint8_t>(v); };
+        return tessarine::DarkBoundary{}.IsDark(u8(c.r), u8(c.g), u8(c.b)) ? 0 : 1;
+    }
     if (bits == 8) return ((c.r >> 5) << 5) | ((c.g >> 5) << 2) | (c.b >> 6);
     unsigned best = 0;
     int bestD = 1 << 30;
