@@ -13,14 +13,12 @@
 // Either way each unit row is turned into text at once (UnitRowWriter).
 
 #include "cell_grid.h"
-#include "dark_row_counts.h"
 #include "glyph_set.h"
 #include "luma_sums.h"
 #include "majority_rows.h"
 #include "generator.h"
 #include "output_text.h"
 #include "tone_quantizer.h"
-#include "two_color_rows.h"
 #include "conversion/picture/bitmap.h"
 #include "conversion/picture/row_target.h"
 #include "conversion/picture/tcolor.h"
