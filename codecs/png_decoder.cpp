@@ -205,6 +205,18 @@ struct Progress {
     Progress(RowTarget& rowTarget, const ReadLimits& readLimits, std::vector<png_byte>& ownRow) noexcept
         : target(rowTarget), limits(readLimits), own(ownRow) {}
 
+    // Runs `step`; false, with its failure kept, when it throws.
+    template <class Step>
+    bool keepFailure(Step step) noexcept {
+        try {
+            step();
+            return true;
+        } catch (...) {
+            failure = std::current_exception();
+            return false;
+        }
+    }
+
     RowTarget& target;
     const ReadLimits& limits;
     std::vector<png_byte>& own;   // a row when the target offers no storage
@@ -219,29 +231,21 @@ struct Progress {
 // The header's checks before libpng allocates for the rows: the size against
 // the limits; false (the failure kept) when it is refused.
 bool checkHeader(Progress& progress, png_structp png, png_infop info) noexcept {
-    try {
+    return progress.keepFailure([&] {
         progress.width = png_get_image_width(png, info);
         progress.height = png_get_image_height(png, info);
         CheckPictureSize(progress.width, progress.height, progress.limits);
         progress.layout = layoutOf(png, info);
-        return true;
-    } catch (...) {
-        progress.failure = std::current_exception();
-        return false;
-    }
+    });
 }
 
 // The target told the size, and room for a row made when it keeps none.
 bool beginRows(Progress& progress) noexcept {
-    try {
+    return progress.keepFailure([&] {
         progress.target.BeginRows(static_cast<std::int32_t>(progress.width),
                                   static_cast<std::int32_t>(progress.height));
         if (progress.target.RowStorage(0) == nullptr) progress.own.resize(std::size_t{progress.width} * 3);
-        return true;
-    } catch (...) {
-        progress.failure = std::current_exception();
-        return false;
-    }
+    });
 }
 
 // libpng's callbacks hold no C++ object across a libpng call: png_error leaves
