@@ -18,6 +18,58 @@ constexpr std::int64_t kMargin = 2;
 // The classic 4 x 4 Bayer matrix: the order in which a tone's dots appear.
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
+// The least and largest mean luma of a column of the contrast window: a unit
+// and the one above it.
+struct ColumnSpread {
+    double low, high;
+};
+
+inline ColumnSpread columnAt(const double* lumas, const double* above, std::int64_t x) noexcept {
+    return {std::min(lumas[x], above[x]), std::max(lumas[x], above[x])};
+}
+
+// A unit's share of its error from the three columns around it (at either end
+// of the row its own column stands in for the missing one: a least and a
+// largest do not change when a value is counted twice).
+inline double shareOf(ColumnSpread behind, ColumnSpread here, ColumnSpread ahead) noexcept {
+    const double spread = std::max({behind.high, here.high, ahead.high}) - std::min({behind.low, here.low, ahead.low});
+    const double rise = std::min(spread, kFullDitherSpread) / kFullDitherSpread;
+    return kSmoothDitherShare + (1.0 - kSmoothDitherShare) * rise;
+}
+
+// Walks the contrast window along a row in the order the units are decided,
+// keeping the three columns' spreads in registers so that each column is read
+// once, and keeps the row as the next row's `above` as it goes: the column
+// ahead is read before the unit's own column is overwritten.
+template <int Direction>
+class ContrastWalk {
+public:
+    // `above` the row before's lumas, or `lumas` itself on the first row;
+    // `keep` receives this row's (it may be `above`).
+    ContrastWalk(const double* lumas, const double* above, double* keep, std::int64_t columns) noexcept
+        : lumas_(lumas), above_(above), keep_(keep), columns_(columns),
+          here_(columnAt(lumas, above, Direction == 1 ? 0 : columns - 1)), behind_(here_) {}
+
+    // The share of unit i of the row (counted in the walk's direction), the
+    // units being taken in turn from i = 0.
+    double Next(std::int64_t i) noexcept {
+        const std::int64_t x = Direction == 1 ? i : columns_ - 1 - i;
+        const ColumnSpread ahead = i + 1 < columns_ ? columnAt(lumas_, above_, x + Direction) : here_;
+        keep_[x] = lumas_[x];
+        const double share = shareOf(behind_, here_, ahead);
+        behind_ = here_;
+        here_ = ahead;
+        return share;
+    }
+
+private:
+    const double* lumas_;
+    const double* above_;
+    double* keep_;
+    std::int64_t columns_;
+    ColumnSpread here_, behind_;
+};
+
 }  // namespace
 
 std::optional<Dither> ParseDither(std::string_view name) {
@@ -64,10 +116,7 @@ ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, in
       strength_(strength == kContrastDitherStrength ? 1.0 : strength / static_cast<double>(kFullDitherStrength)),
       followsContrast_(strength == kContrastDitherStrength) {
     for (auto& row : carried_) row.assign(static_cast<std::size_t>(columns + 2 * kMargin), 0.0);
-    if (followsContrast_) {
-        above_.assign(static_cast<std::size_t>(columns), 0.0);
-        unitStrength_.assign(static_cast<std::size_t>(columns), 1.0);
-    }
+    if (followsContrast_) above_.assign(static_cast<std::size_t>(columns), 0.0);
     for (int tone = 0; tone < levels; ++tone) lightness_.push_back(255.0 * (levels_ - 1 - tone) / (levels_ - 1));
     if (levels > 2) {
         bounds_.push_back(-std::numeric_limits<double>::infinity());
@@ -130,7 +179,7 @@ void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcep
     const std::int64_t columns = columns_;
     const double offset = offset_;
     const double strength = strength_;
-    const double* const unitStrength = unitStrength_.data();
+    ContrastWalk<Direction> contrast(lumas, rowAbove(lumas), above_.data(), columns);
     const std::int64_t first = Direction == 1 ? 0 : columns - 1;
     double ahead = now[first];
     for (std::int64_t i = 0; i < columns; ++i) {
@@ -139,8 +188,9 @@ void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcep
         double error;
         tones[x] = static_cast<std::uint8_t>(toneOf<TwoTones>(wanted, error));
         // The share carried on; at full strength the product would be the error
-        // itself: no multiply on the path.
-        if constexpr (Shares == Share::PerUnit) error *= unitStrength[x];
+        // itself: no multiply on the path. A unit's own share does not wait on
+        // the chain from unit to unit, so it is found beside it.
+        if constexpr (Shares == Share::PerUnit) error *= contrast.Next(i);
         else if constexpr (Shares == Share::Uniform) error *= strength;
         if constexpr (Method == Dither::FloydSteinberg) {
             ahead = now[x + Direction] + error * 0.4375;
@@ -162,23 +212,10 @@ void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcep
     std::fill(carried_[2].begin(), carried_[2].end(), 0.0);
 }
 
-// Each unit's share from the spread of the lumas around it: this row's
-// neighbours and the three above (on the first row, this row alone).
-void ToneQuantizer::followContrast(const double* lumas) noexcept {
-    const double* above = row_ == 0 ? lumas : above_.data();
-    for (std::int64_t x = 0; x < columns_; ++x) {
-        const std::int64_t from = std::max<std::int64_t>(x - 1, 0);
-        const std::int64_t to = std::min<std::int64_t>(x + 1, columns_ - 1);
-        double low = lumas[x];
-        double high = lumas[x];
-        for (std::int64_t i = from; i <= to; ++i) {
-            low = std::min({low, lumas[i], above[i]});
-            high = std::max({high, lumas[i], above[i]});
-        }
-        const double rise = std::min(high - low, kFullDitherSpread) / kFullDitherSpread;
-        unitStrength_[static_cast<std::size_t>(x)] = kSmoothDitherShare + (1.0 - kSmoothDitherShare) * rise;
-    }
-    std::copy(lumas, lumas + columns_, above_.begin());
+// The lumas above this row in the contrast window: on the first row (and
+// where the contrast is not followed, when no walk is taken) the row itself.
+const double* ToneQuantizer::rowAbove(const double* lumas) const noexcept {
+    return followsContrast_ && row_ > 0 ? above_.data() : lumas;
 }
 
 template <Dither Method, int Direction, bool TwoTones>
@@ -196,7 +233,6 @@ void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcep
 
 void ToneQuantizer::Quantize(const double* lumas, std::uint8_t* tones) noexcept {
     const bool backwards = row_ % 2 == 1;
-    if (followsContrast_) followContrast(lumas);
     double error;
     switch (method_) {
     case Dither::FloydSteinberg:
@@ -207,17 +243,19 @@ void ToneQuantizer::Quantize(const double* lumas, std::uint8_t* tones) noexcept 
         if (backwards) diffuseRow<Dither::Atkinson, -1>(lumas, tones);
         else diffuseRow<Dither::Atkinson, 1>(lumas, tones);
         break;
-    case Dither::Ordered:
+    case Dither::Ordered: {
+        ContrastWalk<1> contrast(lumas, rowAbove(lumas), above_.data(), columns_);
         for (std::int64_t x = 0; x < columns_; ++x) {
             // Between two tones, the share of the 16 places that take the lighter
             // one follows the lightness.
             const double shift = (kBayer[row_ % 4][x % 4] + 0.5) / 16.0 - 0.5;
-            const double share = followsContrast_ ? unitStrength_[static_cast<std::size_t>(x)] : strength_;
+            const double share = followsContrast_ ? contrast.Next(x) : strength_;
             const double lightness = lumas[x] + offset_ + shift * 255.0 / (levels_ - 1) * share;
             tones[x] = static_cast<std::uint8_t>(levels_ == 2 ? toneOf<true>(lightness, error)
                                                               : toneOf<false>(lightness, error));
         }
         break;
+    }
     case Dither::None:
         for (std::int64_t x = 0; x < columns_; ++x)
             tones[x] = static_cast<std::uint8_t>(levels_ == 2 ? toneOf<true>(lumas[x] + offset_, error)

@@ -69,7 +69,7 @@ private:
     int fromDarkOf(double lightness) const noexcept;
     template <bool TwoTones>
     int toneOf(double lightness, double& error) const noexcept;
-    // Of the error carried on: all, strength_, or each unit's unitStrength_.
+    // Of the error carried on: all, strength_, or each unit's own from the contrast around it.
     enum class Share { Full, Uniform, PerUnit };
     template <Dither Method, int Direction, bool TwoTones, Share Shares>
     void diffuseRow(const double* lumas, std::uint8_t* tones) noexcept;
@@ -77,16 +77,15 @@ private:
     void diffuseRow(const double* lumas, std::uint8_t* tones) noexcept;
     template <Dither Method, int Direction>
     void diffuseRow(const double* lumas, std::uint8_t* tones) noexcept;
-    void followContrast(const double* lumas) noexcept;
+    const double* rowAbove(const double* lumas) const noexcept;
 
     std::int64_t columns_;
     int levels_;
     Dither method_;
     double offset_;                  // added to every luma: 127.5 - threshold
     double strength_;                // the share of the error or offset applied, 0 to 1
-    bool followsContrast_;           // each unit has its own share, in unitStrength_
+    bool followsContrast_;           // each unit has its own share, from the contrast around it
     std::vector<double> above_;      // the row before's mean lumas (contrast-following)
-    std::vector<double> unitStrength_;
     std::int64_t row_ = 0;
     // Errors carried into this row and the next two, with two units of margin on
     // each side so that no kernel needs a bounds test.

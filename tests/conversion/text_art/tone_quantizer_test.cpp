@@ -202,15 +202,52 @@ INSTANTIATE_TEST_SUITE_P(
 // added in the order the units are decided. The quantizer's own loops must give
 // the same tones bit for bit, whatever form their arithmetic takes.
 
+constexpr int kBayer4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
 int nearestTone(double lightness, int levels) {
     const double nearest = std::floor(lightness * (levels - 1) / 255.0 + 0.5);
     return levels - 1 - static_cast<int>(std::clamp(nearest, 0.0, static_cast<double>(levels - 1)));
 }
 
+// The share of unit x of row r where the strength follows the contrast: from
+// the largest less the least luma of the unit, its neighbours and the three
+// units above, those there are.
+double contrastShare(const Rows& lumas, std::size_t r, std::int64_t x) {
+    const auto columns = static_cast<std::int64_t>(lumas[r].size());
+    double low = lumas[r][x];
+    double high = low;
+    for (std::size_t row = r == 0 ? 0 : r - 1; row <= r; ++row)
+        for (std::int64_t i = std::max<std::int64_t>(x - 1, 0); i <= std::min(x + 1, columns - 1); ++i) {
+            low = std::min(low, lumas[row][i]);
+            high = std::max(high, lumas[row][i]);
+        }
+    return kSmoothDitherShare + (1.0 - kSmoothDitherShare) * (std::min(high - low, kFullDitherSpread) / kFullDitherSpread);
+}
+
+double shareAt(const Rows& lumas, std::size_t r, std::int64_t x, int strength) {
+    return strength == kContrastDitherStrength ? contrastShare(lumas, r, x) : strength / 100.0;
+}
+
+// Ordered dithering by its formula: the Bayer entry's offset, over the distance
+// between two tones, at the unit's share.
+Tones plainOrdered(const Rows& lumas, int levels, int threshold, int strength) {
+    Tones out;
+    for (std::size_t r = 0; r < lumas.size(); ++r) {
+        out.emplace_back();
+        for (std::int64_t x = 0; x < static_cast<std::int64_t>(lumas[r].size()); ++x) {
+            const double shift = (kBayer4[r % 4][x % 4] + 0.5) / 16.0 - 0.5;
+            const double lightness =
+                lumas[r][x] + (127.5 - threshold) + shift * 255.0 / (levels - 1) * shareAt(lumas, r, x, strength);
+            out.back().push_back(levels == 2 ? (lightness < 127.5 ? 1 : 0) : nearestTone(lightness, levels));
+        }
+    }
+    return out;
+}
+
 Tones plainDiffusion(const Rows& lumas, int levels, Dither method, int threshold, int strength) {
+    if (method == Dither::Ordered) return plainOrdered(lumas, levels, threshold, strength);
     const auto columns = static_cast<std::int64_t>(lumas.front().size());
     const double offset = 127.5 - threshold;
-    const double share = strength / 100.0;
     std::vector<std::vector<double>> carried(lumas.size() + 2, std::vector<double>(columns + 4, 0.0));
     Tones out(lumas.size(), std::vector<int>(static_cast<std::size_t>(columns)));
     for (std::size_t r = 0; r < lumas.size(); ++r) {
@@ -221,7 +258,7 @@ Tones plainDiffusion(const Rows& lumas, int levels, Dither method, int threshold
             const int tone = levels == 2 ? (wanted < 127.5 ? 1 : 0) : nearestTone(wanted, levels);
             out[r][x] = tone;
             double error = wanted - 255.0 * (levels - 1 - tone) / (levels - 1);
-            if (strength != 100) error *= share;
+            if (strength != 100) error *= shareAt(lumas, r, x, strength);
             auto add = [&](std::size_t row, std::int64_t at, double part) { carried[row][at + 2] += part; };
             if (method == Dither::FloydSteinberg) {
                 add(r, x + d, error * 7 / 16);
@@ -250,14 +287,18 @@ struct PlainCase {
 class PlainDefinitions : public ::testing::TestWithParam<PlainCase> {};
 
 // Random mean lumas (fractions, as sums over whole units give), some rows of
-// one greys near a boundary.
+// one greys near a boundary. Where the strength follows the contrast the lumas
+// lie within 51 of each other, so that most units take a share between the
+// least and the full one.
 TEST_P(PlainDefinitions, GiveTheSameTones) {
     const PlainCase& c = GetParam();
     std::mt19937 random(static_cast<unsigned>(c.columns * 31 + c.levels));
     std::uniform_real_distribution<double> luma(0.0, 255.0);
+    const bool narrow = c.strength == kContrastDitherStrength;
     Rows lumas(static_cast<std::size_t>(c.rows), std::vector<double>(static_cast<std::size_t>(c.columns)));
     for (std::size_t r = 0; r < lumas.size(); ++r)
-        for (double& l : lumas[r]) l = r % 5 == 3 ? 127.0 + r / 97.0 : std::round(luma(random) * 64) / 64;
+        for (double& l : lumas[r])
+            l = r % 5 == 3 ? 127.0 + r / 97.0 : std::round((narrow ? 100 + luma(random) / 5 : luma(random)) * 64) / 64;
     EXPECT_EQ(quantize(lumas, c.levels, c.method, c.threshold, c.strength),
               plainDiffusion(lumas, c.levels, c.method, c.threshold, c.strength));
 }
@@ -272,7 +313,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PlainCase{"atkinson_two", Dither::Atkinson, 2, 128, 100, 33, 21},
                       PlainCase{"atkinson_two_damped", Dither::Atkinson, 2, 256, 50, 33, 21},
                       PlainCase{"atkinson_three", Dither::Atkinson, 3, 128, 100, 2, 30},
-                      PlainCase{"atkinson_seventeen_damped", Dither::Atkinson, 17, 77, 80, 29, 17}),
+                      PlainCase{"atkinson_seventeen_damped", Dither::Atkinson, 17, 77, 80, 29, 17},
+                      PlainCase{"floyd_steinberg_two_contrast", Dither::FloydSteinberg, 2, 128, kContrastDitherStrength, 37, 23},
+                      PlainCase{"floyd_steinberg_ten_contrast", Dither::FloydSteinberg, 10, 150, kContrastDitherStrength, 41, 19},
+                      PlainCase{"floyd_steinberg_contrast_one_column", Dither::FloydSteinberg, 2, 128, kContrastDitherStrength, 1, 30},
+                      PlainCase{"atkinson_two_contrast", Dither::Atkinson, 2, 110, kContrastDitherStrength, 33, 21},
+                      PlainCase{"atkinson_contrast_two_columns", Dither::Atkinson, 3, 128, kContrastDitherStrength, 2, 30},
+                      PlainCase{"ordered_two_contrast", Dither::Ordered, 2, 128, kContrastDitherStrength, 37, 23},
+                      PlainCase{"ordered_five_contrast_one_column", Dither::Ordered, 5, 128, kContrastDitherStrength, 1, 9},
+                      PlainCase{"ordered_two_damped", Dither::Ordered, 2, 128, 40, 19, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every tone's boundary, for ramps of every length: the lumas nearest to it on
