@@ -164,10 +164,40 @@ def print_layouts(meta, layouts_path):
             "; ".join(goals),
         ])
     print_table(header, rows)
+    print_baseline(meta, times, cpus, peaks)
+
+
+# --baseline: a second tessarine-cli run right after the first in every round,
+# so that a change in the machine's load falls on both alike.
+def print_baseline(meta, times, cpus, peaks):
+    keys = sorted((k for k in meta["layout_size"] if (k[0], k[1], "baseline") in times),
+                  key=lambda k: (k[0], list(LAYOUT_BITS).index(k[1])))
+    if not keys:
+        return
+    print("Before and after: the --baseline binary and tessarine-cli on the same files, one right after")
+    print("the other in every round; medians, and the ratio after / before.")
+    print()
+    header = ["layout", "MP", "before s", "after s", "after / before", "before CPU s", "after CPU s",
+              "CPU after / before", "before MiB", "after MiB", "text"]
+    rows = []
+    for mp, layout in keys:
+        before, after = (mp, layout, "baseline"), (mp, layout, "tessarine")
+        if after not in times:
+            continue
+        wall = [statistics.median(times[k]) for k in (before, after)]
+        cpu = [statistics.median(cpus[k]) for k in (before, after)]
+        rows.append([
+            LAYOUT_NAMES[layout], str(mp), "%.4f" % wall[0], "%.4f" % wall[1], ratio(wall[1], wall[0]),
+            "%.4f" % cpu[0], "%.4f" % cpu[1], ratio(cpu[1], cpu[0]),
+            "%.1f" % (peaks[before] / 1024), "%.1f" % (peaks[after] / 1024),
+            "DIFFERS" if (mp, layout) in meta["layout_differs"] else "same",
+        ])
+    print_table(header, rows)
 
 
 def main(meta_path, results_path, formats_path=None, layouts_path=None):
-    meta = {"note": [], "size": {}, "fail": {}, "missing": [], "layout_size": {}, "layout_fail": {}}
+    meta = {"note": [], "size": {}, "fail": {}, "missing": [], "layout_size": {}, "layout_fail": {},
+            "layout_differs": []}
     with open(meta_path, encoding="utf-8") as f:
         for line in f:
             parts = line.rstrip("\n").split("\t")
@@ -186,6 +216,8 @@ def main(meta_path, results_path, formats_path=None, layouts_path=None):
                 meta["layout_size"][(int(parts[1]), parts[2])] = (int(parts[3]), int(parts[4]), int(parts[5]))
             elif key == "layout_fail":
                 meta["layout_fail"][(int(parts[1]), parts[2], parts[3])] = parts[4]
+            elif key == "layout_differs":
+                meta["layout_differs"].append((int(parts[1]), parts[2]))
             elif key == "missing":
                 if parts[1] not in meta["missing"]:
                     meta["missing"].append(parts[1])
