@@ -138,7 +138,7 @@ std::string apply(const OptionSpec& option, const std::string& value, Options& o
         break;
     }
     case Key::DitherStrength: {
-        const std::optional<int> strength = ParseDitherStrength(value);
+        const std::optional<DitherStrength> strength = ParseDitherStrength(value);
         if (!strength) return "invalid dither strength '" + value + "' (0 to 100, in percent, or auto)";
         out.style.ditherStrength = *strength;
         out.ditherStrengthGiven = true;
@@ -174,9 +174,11 @@ std::string checkStyle(Options& options) {
 
 }  // namespace
 
-std::optional<int> ParseDitherStrength(std::string_view text) {
-    if (text == "auto") return kContrastDitherStrength;
-    return decimalIn<int>(text, 0, kFullDitherStrength);
+std::optional<DitherStrength> ParseDitherStrength(std::string_view text) {
+    if (text == "auto") return DitherStrength::FollowingContrast();
+    const std::optional<int> percent = decimalIn<int>(text, 0, kFullDitherStrength);
+    if (!percent) return std::nullopt;
+    return DitherStrength::Percent(*percent);
 }
 
 std::optional<std::int32_t> ParseCellCount(std::string_view text) {

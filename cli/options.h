@@ -61,8 +61,8 @@ std::optional<TPixelFormat> ParseDepth(std::string_view text);
 std::optional<ThresholdChoice> ParseThreshold(std::string_view text);
 
 // --dither-strength: a whole percentage 0 to 100 (decimal digits only), or
-// "auto" (kContrastDitherStrength: each unit's strength follows the contrast around it).
-std::optional<int> ParseDitherStrength(std::string_view text);
+// "auto" (each unit's strength follows the contrast around it).
+std::optional<DitherStrength> ParseDitherStrength(std::string_view text);
 
 // --columns and --rows: a whole number from 1 (decimal digits only).
 std::optional<std::int32_t> ParseCellCount(std::string_view text);

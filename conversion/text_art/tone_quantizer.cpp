@@ -111,10 +111,10 @@ double leastOfTone(int k, int levels) noexcept {
 
 }  // namespace
 
-ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold, int strength)
+ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold, DitherStrength strength)
     : columns_(columns), levels_(levels), method_(method), offset_(127.5 - threshold),
-      strength_(strength == kContrastDitherStrength ? 1.0 : strength / static_cast<double>(kFullDitherStrength)),
-      followsContrast_(strength == kContrastDitherStrength) {
+      strength_(strength.FixedPercent().value_or(kFullDitherStrength) / static_cast<double>(kFullDitherStrength)),
+      followsContrast_(strength.FollowsContrast()) {
     for (auto& row : carried_) row.assign(static_cast<std::size_t>(columns + 2 * kMargin), 0.0);
     if (followsContrast_) above_.assign(static_cast<std::size_t>(columns), 0.0);
     for (int tone = 0; tone < levels; ++tone) lightness_.push_back(255.0 * (levels_ - 1 - tone) / (levels_ - 1));

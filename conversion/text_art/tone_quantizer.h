@@ -25,7 +25,7 @@
 // the cost of some of the tone scale seen from afar; at 0 every unit takes its
 // own nearest tone.
 //
-// The strength can instead follow the picture (kContrastDitherStrength): each
+// The strength can instead follow the picture (DitherStrength::FollowingContrast): each
 // unit gets its own, from the spread of the mean lumas around it (the largest
 // less the smallest of the unit, its neighbours left and right, and the three
 // units above them, those there are): 30 % where they do not spread, rising in
@@ -47,8 +47,25 @@ enum class Dither { None, FloydSteinberg, Atkinson, Ordered };
 std::optional<Dither> ParseDither(std::string_view name);
 
 inline constexpr int kFullDitherStrength = 100;
-// The strength that follows the picture's contrast unit by unit (see above).
-inline constexpr int kContrastDitherStrength = -1;
+
+// How much of what dithering adds is applied (see above): a fixed percentage,
+// or a share that follows the picture's contrast unit by unit.
+class DitherStrength {
+public:
+    // `percent` 0 to kFullDitherStrength.
+    static constexpr DitherStrength Percent(int percent) noexcept { return DitherStrength(percent); }
+    static constexpr DitherStrength Full() noexcept { return Percent(kFullDitherStrength); }
+    static constexpr DitherStrength FollowingContrast() noexcept { return DitherStrength(std::nullopt); }
+
+    // The fixed percentage; none when the strength follows the contrast.
+    constexpr std::optional<int> FixedPercent() const noexcept { return percent_; }
+    constexpr bool FollowsContrast() const noexcept { return !percent_; }
+    friend constexpr bool operator==(DitherStrength, DitherStrength) = default;
+
+private:
+    constexpr explicit DitherStrength(std::optional<int> percent) noexcept : percent_(percent) {}
+    std::optional<int> percent_;
+};
 // Its strength where the units around do not spread, and the spread from which it is full.
 inline constexpr double kSmoothDitherShare = 0.3;
 inline constexpr double kFullDitherSpread = 48.0;
@@ -56,10 +73,9 @@ inline constexpr double kFullDitherSpread = 48.0;
 class ToneQuantizer {
 public:
     // `columns` units a row (>= 1), `levels` tones (2 to 256), `threshold` the
-    // luma level 0 to 256 (DarkBoundary's level), `strength` 0 to 100 or
-    // kContrastDitherStrength.
+    // luma level 0 to 256 (DarkBoundary's level).
     ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold,
-                  int strength = kFullDitherStrength);
+                  DitherStrength strength = DitherStrength::Full());
 
     // The next row of units, top to bottom: `lumas` their mean lumas (0 to 255),
     // `tones` receives their tones. Never throws.

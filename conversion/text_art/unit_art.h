@@ -39,7 +39,7 @@ struct ArtStyle {
     // two strings or a glyph set.
     std::vector<std::string> ramp;
     Dither dither = Dither::None;
-    int ditherStrength = kFullDitherStrength;   // --dither-strength: 0 to 100, or kContrastDitherStrength (auto)
+    DitherStrength ditherStrength = DitherStrength::Full();   // --dither-strength
     // The bytes of each glyph by dot pattern (2^dots entries) in the output's
     // code page; empty for UTF-8.
     std::vector<std::string> glyphTexts;

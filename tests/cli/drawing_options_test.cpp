@@ -33,7 +33,7 @@ struct StyleCase {
     Dither dither;
     std::string foreground = "*";
     std::string background = " ";
-    int strength = kFullDitherStrength;
+    DitherStrength strength = DitherStrength::Full();
 };
 
 // The options are read in a UTF-8 locale, where every glyph set can be written.
@@ -83,12 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{"ramp_of_two", {"--ramp", ".#"}, GlyphSet::Strings, {}, Dither::None, "#", "."},
         StyleCase{"ramp_of_two_dithered", {"--ramp", " @", "--dither", "atkinson"}, GlyphSet::Strings, {}, Dither::Atkinson, "@", " "},
         StyleCase{"braille_damped", {"--glyphs", "braille", "--dither", "floyd-steinberg", "--dither-strength", "60"},
-                  GlyphSet::Braille, {}, Dither::FloydSteinberg, "*", " ", 60},
+                  GlyphSet::Braille, {}, Dither::FloydSteinberg, "*", " ", DitherStrength::Percent(60)},
         StyleCase{"sextants_by_contrast", {"--glyphs", "sextants", "--dither", "floyd-steinberg", "--dither-strength", "auto"},
-                  GlyphSet::Sextants, {}, Dither::FloydSteinberg, "*", " ", kContrastDitherStrength},
+                  GlyphSet::Sextants, {}, Dither::FloydSteinberg, "*", " ", DitherStrength::FollowingContrast()},
         // The strength may come before the method; 0 carries nothing on.
         StyleCase{"strength_first", {"--dither-strength=0", "--dither", "ordered"}, GlyphSet::Strings, {}, Dither::Ordered,
-                  "*", " ", 0}),
+                  "*", " ", DitherStrength::Percent(0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {

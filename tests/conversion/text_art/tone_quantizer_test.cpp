@@ -18,7 +18,12 @@ namespace {
 using Rows = std::vector<std::vector<double>>;
 using Tones = std::vector<std::vector<int>>;
 
-Tones quantize(const Rows& lumas, int levels, Dither method, int threshold, int strength = kFullDitherStrength) {
+// The strengths the tables' rows dither at.
+constexpr DitherStrength kFull = DitherStrength::Full();
+constexpr DitherStrength kByContrast = DitherStrength::FollowingContrast();
+constexpr DitherStrength percent(int p) { return DitherStrength::Percent(p); }
+
+Tones quantize(const Rows& lumas, int levels, Dither method, int threshold, DitherStrength strength = kFull) {
     ToneQuantizer quantizer(static_cast<std::int64_t>(lumas.front().size()), levels, method, threshold, strength);
     Tones out;
     for (const auto& row : lumas) {
@@ -79,7 +84,7 @@ struct DitherCase {
     int threshold;
     Rows lumas;
     Tones tones;
-    int strength = kFullDitherStrength;
+    DitherStrength strength = kFull;
 };
 
 class Dithering : public ::testing::TestWithParam<DitherCase> {};
@@ -148,28 +153,28 @@ INSTANTIATE_TEST_SUITE_P(
         // 79.5 x 32 / 25 = 101.8, dark throughout, where full strength lightens
         // the third unit (floyd_steinberg_one_row_lighter).
         DitherCase{"floyd_steinberg_half_strength", Dither::FloydSteinberg, 2, 128, Rows{{80, 80, 80, 80}},
-                   Tones{{1, 1, 1, 1}}, 50},
+                   Tones{{1, 1, 1, 1}}, percent(50)},
         // Nothing carried: each unit by its own mean (127.5 is light), where full
         // strength darkens the right of row 1 (floyd_steinberg_serpentine).
         DitherCase{"floyd_steinberg_no_strength", Dither::FloydSteinberg, 2, 128, Rows{{96, 160, 96}, {128, 128, 96}},
-                   Tones{{1, 0, 1}, {0, 0, 1}}, 0},
+                   Tones{{1, 0, 1}, {0, 0, 1}}, percent(0)},
         // Eighths of half the error: row 0 99.5, 105.72, 112.33, all dark (eighths
         // 6.22, 6.61, 7.04); row 1 right to left 113.13, 126.42, 127.30, all dark,
         // where full strength lightens the last (atkinson_serpentine).
         DitherCase{"atkinson_half_strength", Dither::Atkinson, 2, 128, Rows{{100, 100, 100}, {100, 100, 100}},
-                   Tones{{1, 1, 1}, {1, 1, 1}}, 50},
+                   Tones{{1, 1, 1}, {1, 1, 1}}, percent(50)},
         // Lightness 159.5 with half the Bayer spread: dark where
         // 159.5 + 127.5 ((b + 0.5) / 16 - 0.5) < 127.5, b below 3.49 (0 to 3); at
         // full strength b below 5.49 (0 to 5) would be.
         DitherCase{"ordered_half_strength", Dither::Ordered, 2, 128,
                    Rows{{160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}},
-                   Tones{{1, 0, 1, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}}, 50},
+                   Tones{{1, 0, 1, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}}, percent(50)},
         // Strength by contrast. A smooth row spreads by 0: 30 % of the error goes
         // on. 79.5 dark (error 23.85, 10.43 ahead); 89.93 dark (26.98, 11.80
         // ahead); 91.30 dark; 91.48 dark, where full strength lightens the third
         // unit (floyd_steinberg_one_row_lighter).
         DitherCase{"contrast_smooth_row", Dither::FloydSteinberg, 2, 128, Rows{{80, 80, 80, 80}}, Tones{{1, 1, 1, 1}},
-                   kContrastDitherStrength},
+                   kByContrast},
         // Spreads 24, 24, 0, 0 (the first unit sees itself and 144; the second
         // 120 to 144): shares 0.3 + 0.7 x 24 / 48 = 0.65, 0.65, 0.3, 0.3.
         // 119.5 dark (error 77.68, 33.98 ahead); 177.48 light (error -50.39,
@@ -177,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         // At 30 % throughout: 119.5 dark (35.85, 15.68 ahead); 159.18 light
         // (-28.75, -12.58 ahead); 130.92 light (-37.22, -16.28 ahead); 127.22 dark.
         DitherCase{"contrast_partial_share", Dither::FloydSteinberg, 2, 128, Rows{{120, 144, 144, 144}},
-                   Tones{{1, 0, 1, 0}}, kContrastDitherStrength},
+                   Tones{{1, 0, 1, 0}}, kByContrast},
         // An edge below white: row 0 spreads by 0 (254.5 light three times,
         // errors of -0.15 to -0.17 carried); row 1 sees 255 above, spread 95,
         // full share. Right to left: 159.44 light (error -95.56, -41.81 ahead);
@@ -188,12 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
         // ahead), 140.35 light; with full shares it would turn a unit dark.
         DitherCase{"contrast_edge_below_white", Dither::FloydSteinberg, 2, 128,
                    Rows{{255, 255, 255}, {160, 160, 160}, {160, 160, 160}}, Tones{{0, 0, 0}, {0, 1, 0}, {0, 0, 0}},
-                   kContrastDitherStrength},
+                   kByContrast},
         // Ordered on a flat 159.5: spread 0, 30 % of the Bayer spread; dark where
         // 159.5 + 76.5 ((b + 0.5) / 16 - 0.5) < 127.5, b below 0.81: the entry 0 alone.
         DitherCase{"contrast_ordered_flat", Dither::Ordered, 2, 128,
                    Rows{{160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}, {160, 160, 160, 160}},
-                   Tones{{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, kContrastDitherStrength}),
+                   Tones{{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, kByContrast}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -224,13 +229,13 @@ double contrastShare(const Rows& lumas, std::size_t r, std::int64_t x) {
     return kSmoothDitherShare + (1.0 - kSmoothDitherShare) * (std::min(high - low, kFullDitherSpread) / kFullDitherSpread);
 }
 
-double shareAt(const Rows& lumas, std::size_t r, std::int64_t x, int strength) {
-    return strength == kContrastDitherStrength ? contrastShare(lumas, r, x) : strength / 100.0;
+double shareAt(const Rows& lumas, std::size_t r, std::int64_t x, DitherStrength strength) {
+    return strength == kByContrast ? contrastShare(lumas, r, x) : *strength.FixedPercent() / 100.0;
 }
 
 // Ordered dithering by its formula: the Bayer entry's offset, over the distance
 // between two tones, at the unit's share.
-Tones plainOrdered(const Rows& lumas, int levels, int threshold, int strength) {
+Tones plainOrdered(const Rows& lumas, int levels, int threshold, DitherStrength strength) {
     Tones out;
     for (std::size_t r = 0; r < lumas.size(); ++r) {
         out.emplace_back();
@@ -244,7 +249,7 @@ Tones plainOrdered(const Rows& lumas, int levels, int threshold, int strength) {
     return out;
 }
 
-Tones plainDiffusion(const Rows& lumas, int levels, Dither method, int threshold, int strength) {
+Tones plainDiffusion(const Rows& lumas, int levels, Dither method, int threshold, DitherStrength strength) {
     if (method == Dither::Ordered) return plainOrdered(lumas, levels, threshold, strength);
     const auto columns = static_cast<std::int64_t>(lumas.front().size());
     const double offset = 127.5 - threshold;
@@ -258,7 +263,7 @@ Tones plainDiffusion(const Rows& lumas, int levels, Dither method, int threshold
             const int tone = levels == 2 ? (wanted < 127.5 ? 1 : 0) : nearestTone(wanted, levels);
             out[r][x] = tone;
             double error = wanted - 255.0 * (levels - 1 - tone) / (levels - 1);
-            if (strength != 100) error *= shareAt(lumas, r, x, strength);
+            if (strength != kFull) error *= shareAt(lumas, r, x, strength);
             auto add = [&](std::size_t row, std::int64_t at, double part) { carried[row][at + 2] += part; };
             if (method == Dither::FloydSteinberg) {
                 add(r, x + d, error * 7 / 16);
@@ -280,7 +285,7 @@ struct PlainCase {
     Dither method;
     int levels;
     int threshold;
-    int strength;
+    DitherStrength strength;
     int columns, rows;
 };
 
@@ -294,7 +299,7 @@ TEST_P(PlainDefinitions, GiveTheSameTones) {
     const PlainCase& c = GetParam();
     std::mt19937 random(static_cast<unsigned>(c.columns * 31 + c.levels));
     std::uniform_real_distribution<double> luma(0.0, 255.0);
-    const bool narrow = c.strength == kContrastDitherStrength;
+    const bool narrow = c.strength == kByContrast;
     Rows lumas(static_cast<std::size_t>(c.rows), std::vector<double>(static_cast<std::size_t>(c.columns)));
     for (std::size_t r = 0; r < lumas.size(); ++r)
         for (double& l : lumas[r])
@@ -305,23 +310,23 @@ TEST_P(PlainDefinitions, GiveTheSameTones) {
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, PlainDefinitions,
-    ::testing::Values(PlainCase{"floyd_steinberg_two", Dither::FloydSteinberg, 2, 128, 100, 37, 23},
-                      PlainCase{"floyd_steinberg_two_damped", Dither::FloydSteinberg, 2, 90, 60, 37, 23},
-                      PlainCase{"floyd_steinberg_ten", Dither::FloydSteinberg, 10, 128, 100, 41, 19},
-                      PlainCase{"floyd_steinberg_ten_damped", Dither::FloydSteinberg, 10, 200, 35, 41, 19},
-                      PlainCase{"floyd_steinberg_256_one_column", Dither::FloydSteinberg, 256, 0, 100, 1, 40},
-                      PlainCase{"atkinson_two", Dither::Atkinson, 2, 128, 100, 33, 21},
-                      PlainCase{"atkinson_two_damped", Dither::Atkinson, 2, 256, 50, 33, 21},
-                      PlainCase{"atkinson_three", Dither::Atkinson, 3, 128, 100, 2, 30},
-                      PlainCase{"atkinson_seventeen_damped", Dither::Atkinson, 17, 77, 80, 29, 17},
-                      PlainCase{"floyd_steinberg_two_contrast", Dither::FloydSteinberg, 2, 128, kContrastDitherStrength, 37, 23},
-                      PlainCase{"floyd_steinberg_ten_contrast", Dither::FloydSteinberg, 10, 150, kContrastDitherStrength, 41, 19},
-                      PlainCase{"floyd_steinberg_contrast_one_column", Dither::FloydSteinberg, 2, 128, kContrastDitherStrength, 1, 30},
-                      PlainCase{"atkinson_two_contrast", Dither::Atkinson, 2, 110, kContrastDitherStrength, 33, 21},
-                      PlainCase{"atkinson_contrast_two_columns", Dither::Atkinson, 3, 128, kContrastDitherStrength, 2, 30},
-                      PlainCase{"ordered_two_contrast", Dither::Ordered, 2, 128, kContrastDitherStrength, 37, 23},
-                      PlainCase{"ordered_five_contrast_one_column", Dither::Ordered, 5, 128, kContrastDitherStrength, 1, 9},
-                      PlainCase{"ordered_two_damped", Dither::Ordered, 2, 128, 40, 19, 9}),
+    ::testing::Values(PlainCase{"floyd_steinberg_two", Dither::FloydSteinberg, 2, 128, percent(100), 37, 23},
+                      PlainCase{"floyd_steinberg_two_damped", Dither::FloydSteinberg, 2, 90, percent(60), 37, 23},
+                      PlainCase{"floyd_steinberg_ten", Dither::FloydSteinberg, 10, 128, percent(100), 41, 19},
+                      PlainCase{"floyd_steinberg_ten_damped", Dither::FloydSteinberg, 10, 200, percent(35), 41, 19},
+                      PlainCase{"floyd_steinberg_256_one_column", Dither::FloydSteinberg, 256, 0, percent(100), 1, 40},
+                      PlainCase{"atkinson_two", Dither::Atkinson, 2, 128, percent(100), 33, 21},
+                      PlainCase{"atkinson_two_damped", Dither::Atkinson, 2, 256, percent(50), 33, 21},
+                      PlainCase{"atkinson_three", Dither::Atkinson, 3, 128, percent(100), 2, 30},
+                      PlainCase{"atkinson_seventeen_damped", Dither::Atkinson, 17, 77, percent(80), 29, 17},
+                      PlainCase{"floyd_steinberg_two_contrast", Dither::FloydSteinberg, 2, 128, kByContrast, 37, 23},
+                      PlainCase{"floyd_steinberg_ten_contrast", Dither::FloydSteinberg, 10, 150, kByContrast, 41, 19},
+                      PlainCase{"floyd_steinberg_contrast_one_column", Dither::FloydSteinberg, 2, 128, kByContrast, 1, 30},
+                      PlainCase{"atkinson_two_contrast", Dither::Atkinson, 2, 110, kByContrast, 33, 21},
+                      PlainCase{"atkinson_contrast_two_columns", Dither::Atkinson, 3, 128, kByContrast, 2, 30},
+                      PlainCase{"ordered_two_contrast", Dither::Ordered, 2, 128, kByContrast, 37, 23},
+                      PlainCase{"ordered_five_contrast_one_column", Dither::Ordered, 5, 128, kByContrast, 1, 9},
+                      PlainCase{"ordered_two_damped", Dither::Ordered, 2, 128, percent(40), 19, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every tone's boundary, for ramps of every length: the lumas nearest to it on
