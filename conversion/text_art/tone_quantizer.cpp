@@ -115,7 +115,7 @@ ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, in
     : columns_(columns), levels_(levels), method_(method), offset_(127.5 - threshold),
       strength_(strength.FixedPercent().value_or(kFullDitherStrength) / static_cast<double>(kFullDitherStrength)),
       followsContrast_(strength.FollowsContrast()) {
-    for (auto& row : carried_) row.assign(static_cast<std::size_t>(columns + 2 * kMargin), 0.0);
+    for (auto& row : carried_) row.assign(static_cast<std::size_t>(columns + 2 * kMargin), 0);
     if (followsContrast_) above_.assign(static_cast<std::size_t>(columns), 0.0);
     for (int tone = 0; tone < levels; ++tone) lightness_.push_back(255.0 * (levels_ - 1 - tone) / (levels_ - 1));
     if (levels > 2) {
@@ -123,6 +123,24 @@ ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, in
         for (int k = 1; k < levels; ++k) bounds_.push_back(leastOfTone(k, levels));
         bounds_.push_back(std::numeric_limits<double>::infinity());
         scale_ = (levels - 1) / 255.0;
+    }
+    // The diffusion's fixed point: the offset and the share are exact (halves,
+    // and a whole percentage of kFullShare rounded once); a tone counted from
+    // the darkest, k, stands for the lightness 255 k / (levels - 1) rounded to
+    // the nearest step, and a lightness takes it from the least value at or
+    // past the halfway point 255 (k - 1/2) / (levels - 1), the lighter tone on
+    // a tie as with doubles.
+    fixedOffset_ = (255 - 2 * Fixed{threshold}) * (kFixedOne / 2);
+    fixedShare_ = (kFullShare * strength.FixedPercent().value_or(kFullDitherStrength) + kFullDitherStrength / 2) /
+                  kFullDitherStrength;
+    if (levels > 2) {
+        const auto den = static_cast<Fixed>(2 * (levels - 1));
+        for (int k = 0; k < levels; ++k) fixedLightness_.push_back((2 * kFixedWhite * k + den / 2) / den);
+        fixedBounds_.push_back(std::numeric_limits<Fixed>::min());
+        // ceil((2k - 1) 255 kFixedOne / (2 (levels - 1))), all positive
+        for (int k = 1; k < levels; ++k) fixedBounds_.push_back(((2 * k - 1) * kFixedWhite + den - 1) / den);
+        fixedBounds_.push_back(std::numeric_limits<Fixed>::max());
+        fixedScale_ = (levels - 1) / static_cast<double>(kFixedWhite);
     }
 }
 
@@ -164,52 +182,117 @@ inline int ToneQuantizer::toneOf(double lightness, double& error) const noexcept
     }
 }
 
-// One row of error diffusion, `Direction` 1 left to right, -1 right to left.
-// The shares are products with exact binary fractions (7/16 is 0.4375): x * 7 / 16
-// and x * 0.4375 round the same product once, 16 being a power of two. What a
-// unit carries to the next one ahead stays in a register (`ahead`): the same
-// sum, without a store and a load on the path from one unit to the next. The
-// members the loop reads are copied first: a tone's one-byte store could be
-// any of them for all the compiler knows.
+// A mean luma in the diffusion's fixed point, to the nearest step (the
+// product is exact: a power of two).
+inline ToneQuantizer::Fixed toFixed(double luma) noexcept {
+#if defined(__SSE2__)
+    return _mm_cvtsd_si64(_mm_set_sd(luma * ToneQuantizer::kFixedOne));
+#else
+    return std::llrint(luma * ToneQuantizer::kFixedOne);
+#endif
+}
+
+// A share of the error (0 to 1) in the diffusion's fixed point, rounded once.
+inline std::int64_t toFixedShare(double share) noexcept {
+    return std::llrint(share * ToneQuantizer::kFullShare);
+}
+
+// The tone of a lightness in fixed point, of more than two tones, and what
+// it misses by, exactly: an estimate from a product of doubles, off by at most
+// one next to a bound, put right by the exact bounds on either side of it.
+inline int ToneQuantizer::fixedToneOf(Fixed lightness, Fixed& error) const noexcept {
+    const double estimate = static_cast<double>(lightness) * fixedScale_ + 0.5;
+    const int k = static_cast<int>(std::clamp(estimate, 0.0, static_cast<double>(levels_ - 1)));
+    const int fromDark = k + (lightness >= fixedBounds_[static_cast<std::size_t>(k) + 1] ? 1 : 0) -
+                         (lightness < fixedBounds_[static_cast<std::size_t>(k)] ? 1 : 0);
+    error = lightness - fixedLightness_[static_cast<std::size_t>(fromDark)];
+    return levels_ - 1 - fromDark;
+}
+
+// One row of error diffusion, `Direction` 1 left to right, -1 right to left,
+// in the fixed point: sums and comparisons are exact and a share is a product
+// and a shift, so the chain from one unit to the next is a few one-cycle steps
+// (doubles would take some 18 cycles of latency a unit). Integer sums do not
+// depend on their order, so what a unit carries to the units ahead on its own
+// row stays in registers (`ahead`, and Atkinson's `beyond` two ahead) instead
+// of going through memory. The members the loop reads are copied first: a
+// tone's one-byte store could be any of them for all the compiler knows.
 template <Dither Method, int Direction, bool TwoTones, ToneQuantizer::Share Shares>
 void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcept {
-    double* const now = carried_[0].data() + kMargin;
-    double* const next = carried_[1].data() + kMargin;
-    double* const after = carried_[2].data() + kMargin;
+    Fixed* const now = carried_[0].data() + kMargin;
+    Fixed* const next = carried_[1].data() + kMargin;
+    Fixed* const after = carried_[2].data() + kMargin;
     const std::int64_t columns = columns_;
-    const double offset = offset_;
-    const double strength = strength_;
+    const Fixed offset = fixedOffset_;
+    const std::int64_t uniformShare = fixedShare_;
     ContrastWalk<Direction> contrast(lumas, rowAbove(lumas), above_.data(), columns);
     const std::int64_t first = Direction == 1 ? 0 : columns - 1;
-    double ahead = now[first];
+    Fixed ahead = now[first];
+    Fixed beyond = now[first + Direction];
+    // Floyd-Steinberg's parts for the row below, kept until complete: what the
+    // place below the unit behind has from two units (the current unit's part
+    // completes it, and it is stored), and the place below from one.
+    Fixed belowBehind = 0;
+    Fixed below = 0;
     for (std::int64_t i = 0; i < columns; ++i) {
         const std::int64_t x = Direction == 1 ? i : columns - 1 - i;
-        const double wanted = lumas[x] + offset + ahead;
-        double error;
-        tones[x] = static_cast<std::uint8_t>(toneOf<TwoTones>(wanted, error));
-        // The share carried on; at full strength the product would be the error
-        // itself: no multiply on the path. A unit's own share does not wait on
-        // the chain from unit to unit, so it is found beside it.
-        if constexpr (Shares == Share::PerUnit) error *= contrast.Next(i);
-        else if constexpr (Shares == Share::Uniform) error *= strength;
-        if constexpr (Method == Dither::FloydSteinberg) {
-            ahead = now[x + Direction] + error * 0.4375;
-            next[x - Direction] += error * 0.1875;
-            next[x] += error * 0.3125;
-            next[x + Direction] += error * 0.0625;
+        const Fixed base = toFixed(lumas[x]) + offset;
+        // The share, in 1/kFullShare; at full strength a shift alone (the
+        // share is a power of two): no multiply. A unit's own share does not
+        // wait on the chain, so it is found beside it.
+        std::int64_t share = 1;
+        int shift = 0;
+        if constexpr (Shares == Share::PerUnit) share = toFixedShare(contrast.Next(i)), shift = kShareBits;
+        else if constexpr (Shares == Share::Uniform) share = uniformShare, shift = kShareBits;
+        // What the unit ahead on this row takes is (error x share x kAhead) >>
+        // (shift + bits): FS gives 7/16, Atkinson 1/8.
+        constexpr std::int64_t kAhead = Method == Dither::FloydSteinberg ? 7 : 1;
+        constexpr int kPartBits = Method == Dither::FloydSteinberg ? 4 : 3;
+        const std::int64_t aheadFactor = share * kAhead;
+        Fixed error;
+        Fixed aheadPart;   // error x aheadFactor
+        if constexpr (TwoTones) {
+            // The product comes from `ahead` by terms worked out beside the
+            // chain (error = base + ahead - white, plus white where dark), and
+            // the dark test compares `ahead` with a bound of its own, so the
+            // path from one unit to the next is a multiply by a small constant,
+            // the test's mask, an add, a shift and the carried error's add.
+            const Fixed dark = (ahead - (kFixedHalfway - base)) >> 63;
+            tones[x] = static_cast<std::uint8_t>(dark & 1);
+            error = base + ahead - kFixedWhite + (kFixedWhite & dark);
+            aheadPart = aheadFactor * ahead + aheadFactor * (base - kFixedWhite) + (aheadFactor * kFixedWhite & dark);
         } else {
-            const double eighth = error * 0.125;
-            ahead = now[x + Direction] + eighth;
-            now[x + 2 * Direction] += eighth;
+            tones[x] = static_cast<std::uint8_t>(fixedToneOf(base + ahead, error));
+            aheadPart = aheadFactor * error;
+        }
+        const Fixed scaled = share * error;
+        if constexpr (Method == Dither::FloydSteinberg) {
+            ahead = now[x + Direction] + (aheadPart >> (shift + kPartBits));
+            next[x - Direction] = belowBehind + ((scaled * 3) >> (shift + 4));
+            belowBehind = below + ((scaled * 5) >> (shift + 4));
+            below = scaled >> (shift + 4);
+        } else {
+            const Fixed eighth = scaled >> (shift + kPartBits);
+            ahead = beyond + (aheadPart >> (shift + kPartBits));
+            beyond = now[x + 2 * Direction] + eighth;
             next[x - Direction] += eighth;
             next[x] += eighth;
             next[x + Direction] += eighth;
             after[x] += eighth;
         }
     }
-    std::swap(carried_[0], carried_[1]);
-    std::swap(carried_[1], carried_[2]);
-    std::fill(carried_[2].begin(), carried_[2].end(), 0.0);
+    if constexpr (Method == Dither::FloydSteinberg) {
+        // Every place of the row below is now written, from one before the
+        // first unit to one past the last: nothing is left to clear.
+        const std::int64_t last = first + (columns - 1) * Direction;
+        next[last] = belowBehind;
+        next[last + Direction] = below;
+        std::swap(carried_[0], carried_[1]);
+    } else {
+        std::swap(carried_[0], carried_[1]);
+        std::swap(carried_[1], carried_[2]);
+        std::fill(carried_[2].begin(), carried_[2].end(), 0);
+    }
 }
 
 // The lumas above this row in the contrast window: on the first row (and

@@ -16,6 +16,7 @@
 //   Floyd-Steinberg:  7/16 ahead; 3/16 behind, 5/16 below, 1/16 ahead on the next row
 //   Atkinson:         1/8 to each of: one and two ahead; behind, below and ahead on
 //                     the next row; below on the row after (the other 2/8 are dropped)
+// Error diffusion works in a fixed point of its own (ToneQuantizer::Fixed).
 // Ordered dithering adds the 4 x 4 Bayer matrix's offset at the unit's place,
 // spread over the distance between two tones.
 //
@@ -72,6 +73,22 @@ inline constexpr double kFullDitherSpread = 48.0;
 
 class ToneQuantizer {
 public:
+    // Error diffusion's arithmetic: lumas, lightnesses and errors in steps of
+    // 2^-kFixedBits of a luma level (a mean luma rounded to the nearest step),
+    // shares of the error in 1/kFullShare. A part of the error goes on rounded
+    // down to a step: error x share x 7/16 for Floyd-Steinberg's unit ahead,
+    // error x share / 8 for each of Atkinson's. Everything else is exact, so
+    // the tones follow from the lumas by integer arithmetic alone. The largest
+    // product, error x share x 7, stays within 64 bits for errors up to some
+    // 19000 levels, far beyond what lumas 0 to 255 build.
+    using Fixed = std::int64_t;
+    static constexpr int kFixedBits = 30;
+    static constexpr Fixed kFixedOne = Fixed{1} << kFixedBits;
+    static constexpr Fixed kFixedWhite = 255 * kFixedOne;
+    static constexpr Fixed kFixedHalfway = kFixedWhite / 2;
+    static constexpr int kShareBits = 16;
+    static constexpr std::int64_t kFullShare = std::int64_t{1} << kShareBits;
+
     // `columns` units a row (>= 1), `levels` tones (2 to 256), `threshold` the
     // luma level 0 to 256 (DarkBoundary's level).
     ToneQuantizer(std::int64_t columns, int levels, Dither method, int threshold,
@@ -85,6 +102,7 @@ private:
     int fromDarkOf(double lightness) const noexcept;
     template <bool TwoTones>
     int toneOf(double lightness, double& error) const noexcept;
+    int fixedToneOf(Fixed lightness, Fixed& error) const noexcept;
     // Of the error carried on: all, strength_, or each unit's own from the contrast around it.
     enum class Share { Full, Uniform, PerUnit };
     template <Dither Method, int Direction, bool TwoTones, Share Shares>
@@ -105,7 +123,7 @@ private:
     std::int64_t row_ = 0;
     // Errors carried into this row and the next two, with two units of margin on
     // each side so that no kernel needs a bounds test.
-    std::vector<double> carried_[3];
+    std::vector<Fixed> carried_[3];
     std::vector<double> lightness_;   // of each tone: 255 (levels - 1 - tone) / (levels - 1)
     // Of more than two tones: the least lightness of each tone counted from the
     // darkest (bounds_[k], k = 1 .. levels - 1; bounds_[0] is -infinity and
@@ -113,6 +131,13 @@ private:
     // count to within one.
     std::vector<double> bounds_;
     double scale_ = 0;
+    // The same in the diffusion's fixed point: the offset, the uniform share,
+    // each tone's lightness counted from the darkest, the bounds, and the scale.
+    Fixed fixedOffset_ = 0;
+    std::int64_t fixedShare_ = kFullShare;
+    std::vector<Fixed> fixedLightness_;
+    std::vector<Fixed> fixedBounds_;
+    double fixedScale_ = 0;
 };
 
 }  // namespace tessarine

@@ -203,9 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------
 // Against the definitions written plainly: the nearest tone by its formula,
-// and error diffusion as a loop over a whole grid of carried errors, each share
-// added in the order the units are decided. The quantizer's own loops must give
-// the same tones bit for bit, whatever form their arithmetic takes.
+// and error diffusion as a loop over a whole grid of carried errors in the
+// quantizer's fixed point, with 128-bit products and floor divisions where the
+// quantizer multiplies by small factors and shifts. The quantizer's own loops
+// must give the same tones bit for bit, whatever form their arithmetic takes.
 
 constexpr int kBayer4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
@@ -233,6 +234,7 @@ double shareAt(const Rows& lumas, std::size_t r, std::int64_t x, DitherStrength 
     return strength == kByContrast ? contrastShare(lumas, r, x) : *strength.FixedPercent() / 100.0;
 }
 
+
 // Ordered dithering by its formula: the Bayer entry's offset, over the distance
 // between two tones, at the unit's share.
 Tones plainOrdered(const Rows& lumas, int levels, int threshold, DitherStrength strength) {
@@ -249,31 +251,60 @@ Tones plainOrdered(const Rows& lumas, int levels, int threshold, DitherStrength 
     return out;
 }
 
+using Fixed = ToneQuantizer::Fixed;
+using Wide = __int128;
+
+Fixed floorDivide(Wide dividend, Wide divisor) {
+    Wide quotient = dividend / divisor;
+    if (dividend % divisor != 0 && (dividend < 0) != (divisor < 0)) --quotient;
+    return static_cast<Fixed>(quotient);
+}
+
+Fixed fixedOf(double value) { return std::llrint(value * static_cast<double>(ToneQuantizer::kFixedOne)); }
+
+// The tone of a lightness in fixed point (0 the lightest): counted from the
+// darkest, the last k whose halfway point 255 (k - 1/2) / (levels - 1) the
+// lightness reaches.
+int fixedNearestTone(Fixed lightness, int levels) {
+    int fromDark = 0;
+    for (int k = 1; k < levels; ++k)
+        if (Wide{lightness} * 2 * (levels - 1) >= Wide{2 * k - 1} * 255 * ToneQuantizer::kFixedOne) fromDark = k;
+    return levels - 1 - fromDark;
+}
+
+// Tone v's lightness 255 (levels - 1 - v) / (levels - 1), to the nearest step.
+Fixed fixedLightness(int tone, int levels) {
+    return floorDivide(Wide{2} * 255 * ToneQuantizer::kFixedOne * (levels - 1 - tone) + (levels - 1), 2 * (levels - 1));
+}
+
 Tones plainDiffusion(const Rows& lumas, int levels, Dither method, int threshold, DitherStrength strength) {
     if (method == Dither::Ordered) return plainOrdered(lumas, levels, threshold, strength);
     const auto columns = static_cast<std::int64_t>(lumas.front().size());
-    const double offset = 127.5 - threshold;
-    std::vector<std::vector<double>> carried(lumas.size() + 2, std::vector<double>(columns + 4, 0.0));
+    const Fixed offset = fixedOf(127.5 - threshold);
+    std::vector<std::vector<Fixed>> carried(lumas.size() + 2, std::vector<Fixed>(columns + 4, 0));
     Tones out(lumas.size(), std::vector<int>(static_cast<std::size_t>(columns)));
     for (std::size_t r = 0; r < lumas.size(); ++r) {
         const int d = r % 2 == 0 ? 1 : -1;
         for (std::int64_t i = 0; i < columns; ++i) {
             const std::int64_t x = d == 1 ? i : columns - 1 - i;
-            const double wanted = lumas[r][x] + offset + carried[r][x + 2];
-            const int tone = levels == 2 ? (wanted < 127.5 ? 1 : 0) : nearestTone(wanted, levels);
+            const Fixed wanted = fixedOf(lumas[r][x]) + offset + carried[r][x + 2];
+            const int tone = fixedNearestTone(wanted, levels);
             out[r][x] = tone;
-            double error = wanted - 255.0 * (levels - 1 - tone) / (levels - 1);
-            if (strength != kFull) error *= shareAt(lumas, r, x, strength);
-            auto add = [&](std::size_t row, std::int64_t at, double part) { carried[row][at + 2] += part; };
+            const Fixed error = wanted - fixedLightness(tone, levels);
+            // The share in 1/kFullShare, rounded to the nearest.
+            const Fixed share = std::llrint(shareAt(lumas, r, x, strength) * ToneQuantizer::kFullShare);
+            auto add = [&](std::size_t row, std::int64_t at, int weight, int parts) {
+                carried[row][at + 2] += floorDivide(Wide{error} * share * weight, Wide{ToneQuantizer::kFullShare} * parts);
+            };
             if (method == Dither::FloydSteinberg) {
-                add(r, x + d, error * 7 / 16);
-                add(r + 1, x - d, error * 3 / 16);
-                add(r + 1, x, error * 5 / 16);
-                add(r + 1, x + d, error * 1 / 16);
+                add(r, x + d, 7, 16);
+                add(r + 1, x - d, 3, 16);
+                add(r + 1, x, 5, 16);
+                add(r + 1, x + d, 1, 16);
             } else {
                 for (const auto& [row, at] : {std::pair{r, x + d}, {r, x + 2 * d}, {r + 1, x - d}, {r + 1, x},
                                               {r + 1, x + d}, {r + 2, x}})
-                    add(row, at, error / 8);
+                    add(row, at, 1, 8);
             }
         }
     }
@@ -326,7 +357,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PlainCase{"atkinson_contrast_two_columns", Dither::Atkinson, 3, 128, kByContrast, 2, 30},
                       PlainCase{"ordered_two_contrast", Dither::Ordered, 2, 128, kByContrast, 37, 23},
                       PlainCase{"ordered_five_contrast_one_column", Dither::Ordered, 5, 128, kByContrast, 1, 9},
-                      PlainCase{"ordered_two_damped", Dither::Ordered, 2, 128, percent(40), 19, 9}),
+                      PlainCase{"ordered_two_damped", Dither::Ordered, 2, 128, percent(40), 19, 9},
+                      // Thresholds at either end push every lightness half the
+                      // scale one way: the largest errors the diffusion carries.
+                      PlainCase{"floyd_steinberg_threshold_0", Dither::FloydSteinberg, 2, 0, percent(100), 31, 12},
+                      PlainCase{"floyd_steinberg_threshold_256_damped", Dither::FloydSteinberg, 2, 256, percent(70), 31, 12},
+                      PlainCase{"atkinson_256_threshold_256", Dither::Atkinson, 256, 256, percent(100), 23, 11},
+                      PlainCase{"floyd_steinberg_256_damped", Dither::FloydSteinberg, 256, 128, percent(45), 23, 11},
+                      PlainCase{"floyd_steinberg_long_rows", Dither::FloydSteinberg, 2, 128, percent(100), 2500, 4},
+                      PlainCase{"atkinson_long_rows_contrast", Dither::Atkinson, 2, 128, kByContrast, 2500, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every tone's boundary, for ramps of every length: the lumas nearest to it on
@@ -350,6 +389,32 @@ TEST(ToneBoundaries, FallWhereTheFormulaPutsThem) {
             quantizer.Quantize(row.data(), tones.data());
             for (std::size_t i = 0; i < row.size(); ++i)
                 ASSERT_EQ(tones[i], nearestTone(row[i] + offset, levels)) << "luma " << row[i];
+        }
+    }
+}
+
+// The same in the diffusion's fixed point: at strength 0 nothing is carried,
+// so a unit's lightness is its luma in steps plus the offset, and lumas a few
+// steps either side of each halfway point (exact in doubles: 39 bits) take the
+// tone the exact comparison gives.
+TEST(FixedToneBoundaries, FallWhereTheExactComparisonPutsThem) {
+    for (const int levels : {3, 4, 5, 9, 10, 16, 17, 64, 100, 255, 256}) {
+        for (const int threshold : {0, 128, 201, 256}) {
+            SCOPED_TRACE(std::to_string(levels) + " tones, threshold " + std::to_string(threshold));
+            const Fixed offset = fixedOf(127.5 - threshold);
+            std::vector<double> row;
+            for (int k = 1; k < levels; ++k) {
+                // ceil((2k - 1) 255 / (2 (levels - 1))) in steps
+                const Fixed halfway = -floorDivide(-Wide{2 * k - 1} * 255 * ToneQuantizer::kFixedOne, 2 * (levels - 1));
+                for (Fixed step = -2; step <= 2; ++step)
+                    row.push_back(static_cast<double>(halfway + step - offset) / ToneQuantizer::kFixedOne);
+            }
+            ToneQuantizer quantizer(static_cast<std::int64_t>(row.size()), levels, Dither::FloydSteinberg, threshold,
+                                    percent(0));
+            std::vector<std::uint8_t> tones(row.size());
+            quantizer.Quantize(row.data(), tones.data());
+            for (std::size_t i = 0; i < row.size(); ++i)
+                ASSERT_EQ(tones[i], fixedNearestTone(fixedOf(row[i]) + offset, levels)) << "luma " << row[i];
         }
     }
 }
