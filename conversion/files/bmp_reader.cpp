@@ -1,7 +1,6 @@
 #include "bmp_reader.h"
 
 #include "conversion/errors.h"
-#include "band_relay.h"
 #include "conversion/messages.h"
 #include "conversion/picture/storage_size.h"
 #include "rle_decoder.h"
@@ -205,10 +204,10 @@ std::int32_t bandRows(std::size_t bandBytes, std::size_t rowBytes, std::int32_t 
 }
 
 // Band row 0 holds file row `fileRow`: the picture row it is, and the way on.
-void putBand(BandRelay& relay, const TBitmap& band, std::int32_t count, std::int64_t fileRow, const Header& h) {
+void putBand(RowTarget& target, const TBitmap& band, std::int32_t count, std::int64_t fileRow, const Header& h) {
     const auto row = static_cast<std::int32_t>(fileRow);
-    if (h.topDown()) relay.Put(band, count, row, 1);
-    else relay.Put(band, count, static_cast<std::int32_t>(h.height()) - 1 - row, -1);
+    if (h.topDown()) target.PutBand(band, count, row, 1);
+    else target.PutBand(band, count, static_cast<std::int32_t>(h.height()) - 1 - row, -1);
 }
 
 // readPlain's reading, a band at a time: the same bytes from the file, the same zeros past them.
@@ -219,7 +218,6 @@ void streamPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table
     const std::int32_t rows = bandRows(bandBytes, stride, height);
     auto band = plainBitmap(h, std::move(table), rows);
     target.BeginBands(band->Width(), height, *band);
-    BandRelay relay(target, false);   // on this thread: see bandRows
     std::uint8_t* const bytes = band->ScanLine(0);   // the band's rows lie one after another
     assert(band->RowBytes() == stride);
     std::uint64_t left = pixelDataSize(h);
@@ -230,7 +228,7 @@ void streamPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table
         const std::size_t got = wanted > 0 ? reader.ReadUpTo(bytes, wanted) : 0;
         left = got < wanted ? 0 : left - got;
         std::memset(bytes + got, 0, size - got);
-        putBand(relay, *band, count, first, h);
+        putBand(target, *band, count, first, h);
     }
     target.EndRows();
 }
@@ -240,8 +238,8 @@ void streamPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table
 // over as zeros, as the whole bitmap keeps them.
 class BandIndexRows final : public IndexRows {
 public:
-    BandIndexRows(TBitmap& band, std::size_t rowBytes, const Header& h, BandRelay& relay)
-        : band_(band), rowBytes_(rowBytes), header_(h), relay_(relay), height_(h.height()) {}
+    BandIndexRows(TBitmap& band, std::size_t rowBytes, const Header& h, RowTarget& target)
+        : band_(band), rowBytes_(rowBytes), header_(h), target_(target), height_(h.height()) {}
 
     std::uint8_t* row(std::int64_t fileRow) override {
         while (fileRow >= first_ + band_.Height()) handOver();
@@ -255,7 +253,7 @@ public:
 private:
     void handOver() {
         const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(band_.Height(), height_ - first_));
-        putBand(relay_, band_, count, first_, header_);
+        putBand(target_, band_, count, first_, header_);
         std::memset(band_.ScreenIndexRow(0), 0, rowBytes_ * static_cast<std::size_t>(band_.Height()));
         first_ += band_.Height();
     }
@@ -263,7 +261,7 @@ private:
     TBitmap& band_;
     const std::size_t rowBytes_;   // of an index row; the band's rows lie one after another
     const Header& header_;
-    BandRelay& relay_;
+    RowTarget& target_;
     const std::int64_t height_;
     std::int64_t first_ = 0;   // the file row of the band's row 0
 };
@@ -300,12 +298,10 @@ void streamRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, 
     auto band = TBitmap::CreateDeviceScreenIndexed(width, bandRows(bandBytes, rowBytes, height), table, bits);
     band->SetPalette(std::move(table));
     target.BeginBands(width, height, *band);
-    BandRelay relay(target, false);   // on this thread: see bandRows
     CodedBytes coded(reader, pixelDataSize(h));
-    BandIndexRows indexRows(*band, rowBytes, h, relay);
+    BandIndexRows indexRows(*band, rowBytes, h, target);
     decodeRle(reader, coded, indexRows, h);
     indexRows.finish();
-    relay.Finish();
     target.EndRows();
 }
 
