@@ -135,12 +135,22 @@ ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, in
                   kFullDitherStrength;
     if (levels > 2) {
         const auto den = static_cast<Fixed>(2 * (levels - 1));
-        for (int k = 0; k < levels; ++k) fixedLightness_.push_back((2 * kFixedWhite * k + den / 2) / den);
-        fixedBounds_.push_back(std::numeric_limits<Fixed>::min());
-        // ceil((2k - 1) 255 kFixedOne / (2 (levels - 1))), all positive
-        for (int k = 1; k < levels; ++k) fixedBounds_.push_back(((2 * k - 1) * kFixedWhite + den - 1) / den);
-        fixedBounds_.push_back(std::numeric_limits<Fixed>::max());
-        fixedScale_ = (levels - 1) / static_cast<double>(kFixedWhite);
+        // Tone k's lightness to the nearest step, and the least lightness of
+        // tone k: ceil((2k - 1) 255 kFixedOne / (2 (levels - 1))), all positive.
+        auto lightnessOf = [&](int k) { return (2 * kFixedWhite * k + den / 2) / den; };
+        auto leastOf = [&](int k) { return ((2 * k - 1) * kFixedWhite + den - 1) / den; };
+        // Halfway points lie at least a whole level apart (255 / (levels - 1)
+        // >= 1), so at most one falls inside a level, after its start. Level 0
+        // also serves every lightness below it (all take tone 0 from the
+        // darkest), and level 256 every one from 256 on (the last tone).
+        int k = 0;   // the tone at the level's start, which only grows
+        for (Fixed level = 0; level <= 256; ++level) {
+            const Fixed start = level * kFixedOne;
+            while (k + 1 < levels && leastOf(k + 1) <= start) ++k;
+            const bool inside = k + 1 < levels && leastOf(k + 1) < start + kFixedOne;
+            fixedSteps_.push_back({inside ? leastOf(k + 1) : std::numeric_limits<Fixed>::max(), lightnessOf(k),
+                                   lightnessOf(std::min(k + 1, levels - 1)), k});
+        }
     }
 }
 
@@ -198,15 +208,15 @@ inline std::int64_t toFixedShare(double share) noexcept {
 }
 
 // The tone of a lightness in fixed point, of more than two tones, and what
-// it misses by, exactly: an estimate from a product of doubles, off by at most
-// one next to a bound, put right by the exact bounds on either side of it.
+// it misses by, exactly: the whole luma level it lies in picks a step of the
+// table, whose halfway point (if one falls inside the level) says which of two
+// tones it takes. Both come from one load, beside each other.
 inline int ToneQuantizer::fixedToneOf(Fixed lightness, Fixed& error) const noexcept {
-    const double estimate = static_cast<double>(lightness) * fixedScale_ + 0.5;
-    const int k = static_cast<int>(std::clamp(estimate, 0.0, static_cast<double>(levels_ - 1)));
-    const int fromDark = k + (lightness >= fixedBounds_[static_cast<std::size_t>(k) + 1] ? 1 : 0) -
-                         (lightness < fixedBounds_[static_cast<std::size_t>(k)] ? 1 : 0);
-    error = lightness - fixedLightness_[static_cast<std::size_t>(fromDark)];
-    return levels_ - 1 - fromDark;
+    const Fixed level = std::clamp<Fixed>(lightness >> kFixedBits, 0, 256);
+    const ToneStep& step = fixedSteps_[static_cast<std::size_t>(level)];
+    const bool past = lightness >= step.halfway;
+    error = lightness - (past ? step.upperLightness : step.lowerLightness);
+    return levels_ - 1 - step.fromDark - (past ? 1 : 0);
 }
 
 // One row of error diffusion, `Direction` 1 left to right, -1 right to left,

@@ -132,12 +132,20 @@ private:
     std::vector<double> bounds_;
     double scale_ = 0;
     // The same in the diffusion's fixed point: the offset, the uniform share,
-    // each tone's lightness counted from the darkest, the bounds, and the scale.
+    // and of more than two tones a step for each whole luma level from 0
+    // (and every lightness below) to 256 (and every one above): the tone at the
+    // level's start counted from the darkest, and the halfway point inside the
+    // level from which the next tone is taken (none: the largest value), with
+    // the two tones' lightnesses.
+    struct ToneStep {
+        Fixed halfway;
+        Fixed lowerLightness;
+        Fixed upperLightness;
+        int fromDark;
+    };
     Fixed fixedOffset_ = 0;
     std::int64_t fixedShare_ = kFullShare;
-    std::vector<Fixed> fixedLightness_;
-    std::vector<Fixed> fixedBounds_;
-    double fixedScale_ = 0;
+    std::vector<ToneStep> fixedSteps_;
 };
 
 }  // namespace tessarine

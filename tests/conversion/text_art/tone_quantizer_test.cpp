@@ -395,8 +395,8 @@ TEST(ToneBoundaries, FallWhereTheFormulaPutsThem) {
 
 // The same in the diffusion's fixed point: at strength 0 nothing is carried,
 // so a unit's lightness is its luma in steps plus the offset, and lumas a few
-// steps either side of each halfway point (exact in doubles: 39 bits) take the
-// tone the exact comparison gives.
+// steps either side of each halfway point (exact in doubles: 39 bits), and at
+// either end of the scale, take the tone the exact comparison gives.
 TEST(FixedToneBoundaries, FallWhereTheExactComparisonPutsThem) {
     for (const int levels : {3, 4, 5, 9, 10, 16, 17, 64, 100, 255, 256}) {
         for (const int threshold : {0, 128, 201, 256}) {
@@ -409,6 +409,9 @@ TEST(FixedToneBoundaries, FallWhereTheExactComparisonPutsThem) {
                 for (Fixed step = -2; step <= 2; ++step)
                     row.push_back(static_cast<double>(halfway + step - offset) / ToneQuantizer::kFixedOne);
             }
+            // The ends of the luma scale, where the threshold puts the lightness
+            // below black or past white.
+            for (const double end : {0.0, 1e-9, 0.5, 254.5, 255.0 - 1e-9, 255.0}) row.push_back(end);
             ToneQuantizer quantizer(static_cast<std::int64_t>(row.size()), levels, Dither::FloydSteinberg, threshold,
                                     percent(0));
             std::vector<std::uint8_t> tones(row.size());
