@@ -122,20 +122,55 @@ private:
     std::uint8_t* rows_ = nullptr;
 };
 
-// Rows come from libwebp's incremental decoder as it finishes them and go to
-// the target: laid over white when the picture has alpha (libwebp gives such
-// rows only as blue, green, red, alpha), else as they are. Its output is an
-// OutputRows, so no 24-bit picture is made unless the target keeps one.
+// Rows as libwebp gives them, handed on to the target: laid over white when the
+// picture has alpha (libwebp gives such rows only as blue, green, red, alpha),
+// else as they are.
+class RowHandout {
+public:
+    RowHandout(RowTarget& target, std::int32_t width, bool alpha) : target_(target), width_(width), alpha_(alpha) {}
+
+    void put(std::int32_t y, const std::uint8_t* in) {
+        std::uint8_t* out = target_.RowStorage(y);
+        if (!alpha_ && out == nullptr) {
+            target_.PutRow(y, in);
+            return;
+        }
+        if (out == nullptr) {
+            own_.resize(static_cast<std::size_t>(width_) * 3);
+            out = own_.data();
+        }
+        if (alpha_) {
+            for (std::int32_t x = 0; x < width_; ++x, in += 4) {
+                out[3 * x] = OverWhite(in[0], in[3]);
+                out[3 * x + 1] = OverWhite(in[1], in[3]);
+                out[3 * x + 2] = OverWhite(in[2], in[3]);
+            }
+        } else {
+            std::memcpy(out, in, static_cast<std::size_t>(width_) * 3);
+        }
+        target_.PutRow(y, out);
+    }
+
+private:
+    RowTarget& target_;
+    std::int32_t width_;
+    bool alpha_;
+    std::vector<std::uint8_t> own_;
+};
+
+std::size_t strideOf(std::int32_t width, bool alpha) { return static_cast<std::size_t>(width) * (alpha ? 4 : 3); }
+
+// Rows come from libwebp's incremental decoder as it finishes them. Its output
+// is an OutputRows, so no 24-bit picture is made unless the target keeps one.
 void decodeByRows(const std::vector<std::uint8_t>& bytes, std::int32_t width, std::int32_t height, bool alpha,
                   RowTarget& target) {
-    const std::size_t pixelBytes = alpha ? 4 : 3;
-    const std::size_t stride = static_cast<std::size_t>(width) * pixelBytes;
+    const std::size_t stride = strideOf(width, alpha);
     OutputRows output(stride, height);
     const std::unique_ptr<WebPIDecoder, IncrementalDecoderDeleter> decoder(
         WebPINewRGB(alpha ? MODE_BGRA : MODE_BGR, output.data(), output.size(), static_cast<int>(stride)));
     if (!decoder) throw std::bad_alloc();
     target.BeginRows(width, height);
-    std::vector<std::uint8_t> own;
+    RowHandout handout(target, width, alpha);
     std::int32_t done = 0;
     VP8StatusCode status = VP8_STATUS_SUSPENDED;
     for (std::size_t fed = 0; status == VP8_STATUS_SUSPENDED && fed < bytes.size();) {
@@ -143,28 +178,7 @@ void decodeByRows(const std::vector<std::uint8_t>& bytes, std::int32_t width, st
         status = WebPIUpdate(decoder.get(), bytes.data(), fed);
         int finished = 0;
         if (WebPIDecGetRGB(decoder.get(), &finished, nullptr, nullptr, nullptr) == nullptr) continue;
-        for (; done < finished && done < height; ++done) {
-            const std::uint8_t* in = output.row(done);
-            std::uint8_t* out = target.RowStorage(done);
-            if (!alpha && out == nullptr) {
-                target.PutRow(done, in);
-                continue;
-            }
-            if (out == nullptr) {
-                own.resize(static_cast<std::size_t>(width) * 3);
-                out = own.data();
-            }
-            if (alpha) {
-                for (std::int32_t x = 0; x < width; ++x, in += 4) {
-                    out[3 * x] = OverWhite(in[0], in[3]);
-                    out[3 * x + 1] = OverWhite(in[1], in[3]);
-                    out[3 * x + 2] = OverWhite(in[2], in[3]);
-                }
-            } else {
-                std::memcpy(out, in, stride);
-            }
-            target.PutRow(done, out);
-        }
+        for (; done < finished && done < height; ++done) handout.put(done, output.row(done));
         output.releaseAbove(done);
     }
     if (status == VP8_STATUS_SUSPENDED) invalid();   // the file ended before the picture
@@ -173,16 +187,76 @@ void decodeByRows(const std::vector<std::uint8_t>& bytes, std::int32_t width, st
     target.EndRows();
 }
 
+// The rows a band holds, or 0 where the file is better decoded as it is read:
+// a lossless file so small that one decoding step would finish more rows than
+// the budget holds (its codes take next to no bits, so the incremental decoder
+// finishes the whole picture at once and every page of its output is touched).
+std::int32_t bandRowsFor(const WebPBitstreamFeatures& features, std::size_t fileBytes, const WebPBands& bands) {
+    constexpr int kLossless = 2;
+    if (features.format != kLossless) return 0;
+    const auto height = static_cast<std::uint64_t>(features.height);
+    const std::uint64_t stride = strideOf(features.width, features.has_alpha != 0);
+    const std::uint64_t rowsAStep = std::min<std::uint64_t>(height, height * kDecodeStep / std::max<std::size_t>(fileBytes, 1));
+    if (rowsAStep * stride <= bands.budget) return 0;
+    const std::uint64_t mostBands = static_cast<std::uint64_t>(std::max(bands.mostBands, 1));
+    const std::uint64_t rows = std::max({bands.budget / stride, (height + mostBands - 1) / mostBands, std::uint64_t{1}});
+    return static_cast<std::int32_t>(std::min(rows, height));
+}
+
+// Cropped decoding of a lossless picture decodes its rows from the top down to
+// the crop's bottom and stops there, so band k of n costs k/n of a whole
+// decode and n bands cost (n + 1) / 2 decodes. Bands of at least the budget and
+// at most eight of them (4.5 decodes) hold a band's rows instead of the
+// picture's, for CPU time the files that come here can spare, as they decode
+// fastest: 38 bytes of 16383 x 16383 with alpha convert to text in about 2.3 s
+// and 280 MB instead of 1.5 s and 1.2 GB.
+void decodeInBands(const std::vector<std::uint8_t>& bytes, std::int32_t width, std::int32_t height, bool alpha,
+                   std::int32_t bandRows, RowTarget& target) {
+    const std::size_t stride = strideOf(width, alpha);
+    std::vector<std::uint8_t> band(stride * static_cast<std::size_t>(bandRows));
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) invalid();   // a libwebp of another interface
+    target.BeginRows(width, height);
+    RowHandout handout(target, width, alpha);
+    for (std::int32_t top = 0; top < height; top += bandRows) {
+        const std::int32_t rows = std::min(bandRows, height - top);
+        config.options.use_cropping = 1;
+        config.options.crop_left = 0;
+        config.options.crop_top = top;
+        config.options.crop_width = width;
+        config.options.crop_height = rows;
+        config.output.colorspace = alpha ? MODE_BGRA : MODE_BGR;
+        config.output.is_external_memory = 1;
+        config.output.u.RGBA.rgba = band.data();
+        config.output.u.RGBA.stride = static_cast<int>(stride);
+        config.output.u.RGBA.size = stride * static_cast<std::size_t>(rows);
+        check(WebPDecode(bytes.data(), bytes.size(), &config));
+        for (std::int32_t r = 0; r < rows; ++r) handout.put(top + r, band.data() + static_cast<std::size_t>(r) * stride);
+    }
+    target.EndRows();
+}
+
 }  // namespace
 
-void DecodeWebP(ByteReader& reader, RowTarget& target, const ReadLimits& limits) {
+void DecodeWebP(ByteReader& reader, RowTarget& target, const ReadLimits& limits, const WebPBands& bands) {
     const std::vector<std::uint8_t> bytes = readRiff(reader);
     WebPBitstreamFeatures features;
     check(WebPGetFeatures(bytes.data(), bytes.size(), &features));
     if (features.has_animation) throw Error(codec_messages::kWebPAnimated);
     if (features.width <= 0 || features.height <= 0) invalid();
     CheckPictureSize(static_cast<std::uint64_t>(features.width), static_cast<std::uint64_t>(features.height), limits);
-    decodeByRows(bytes, features.width, features.height, features.has_alpha != 0, target);
+    const bool alpha = features.has_alpha != 0;
+    if (const std::int32_t bandRows = bandRowsFor(features, bytes.size(), bands); bandRows > 0)
+        decodeInBands(bytes, features.width, features.height, alpha, bandRows, target);
+    else
+        decodeByRows(bytes, features.width, features.height, alpha, target);
+}
+
+std::int32_t WebPBandRows(std::span<const std::uint8_t> bytes, const WebPBands& bands) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK) return 0;
+    if (features.width <= 0 || features.height <= 0) return 0;
+    return bandRowsFor(features, bytes.size(), bands);
 }
 
 }  // namespace tessarine::codecs

@@ -6,13 +6,17 @@
 
 #include "codecs/codec_messages.h"
 #include "codecs/gif_decoder.h"
+#include "codecs/webp_decoder.h"
 #include "conversion/errors.h"
 #include "conversion/messages.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -347,6 +351,167 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"webp_lossless_cut", [] { return half(EncodeWebP(kNoise, true, false)); }, kWebPNotValid},
         RefusalCase{"webp_alpha_cut", [] { return half(EncodeWebP(Translucent(false, 64, 64), false, true)); }, kWebPNotValid},
         RefusalCase{"webp_riff_header_only", [] { return cut(EncodeWebP(kNoise, true, false), 12); }, kWebPNotValid}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A lossless WebP so small that one decoding step would finish more rows than
+// the band budget holds is decoded in cropped bands: every row once, the same
+// rows as the decoder fed the file as it is read, with or without alpha, into
+// the target's storage or through the decoder's own row.
+
+class CountedRows final : public RowTarget {
+public:
+    explicit CountedRows(bool offerStorage) : offerStorage_(offerStorage) {}
+    void TakeBitmap(std::unique_ptr<TBitmap> bitmap) override { inner_.TakeBitmap(std::move(bitmap)); }
+    void BeginRows(std::int32_t width, std::int32_t height) override {
+        inner_.BeginRows(width, height);
+        timesPut.assign(static_cast<std::size_t>(height), 0);
+    }
+    std::uint8_t* RowStorage(std::int32_t y) noexcept override { return offerStorage_ ? inner_.RowStorage(y) : nullptr; }
+    void PutRow(std::int32_t y, const std::uint8_t* bgr) noexcept override {
+        ++timesPut.at(static_cast<std::size_t>(y));
+        inner_.PutRow(y, bgr);
+    }
+    std::unique_ptr<TBitmap> Take() { return inner_.Take(); }
+
+    std::vector<int> timesPut;
+
+private:
+    bool offerStorage_;
+    BitmapRows inner_;
+};
+
+using codecs::WebPBands;
+constexpr WebPBands kAsRead{SIZE_MAX, 8};
+
+std::unique_ptr<TBitmap> decodeWebP(const std::vector<std::uint8_t>& bytes, const WebPBands& bands, CountedRows& rows) {
+    MemorySource source(bytes);
+    ByteReader reader(source);
+    codecs::DecodeWebP(reader, rows, {}, bands);
+    return rows.Take();
+}
+
+// Noise with every opacity: a lossless file of several decoding steps.
+TestPicture translucentNoise(int width, int height) {
+    TestPicture p = Noise(width, height);
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i].a = static_cast<std::uint8_t>(i * 97 >> 3);
+    return p;
+}
+
+struct WebPBandCase {
+    const char* name;
+    TestPicture picture;
+    bool alpha;
+    WebPBands bands;
+    std::int32_t bandRows;   // 0: decoded as it is read
+    bool offerStorage = false;
+};
+
+class WebPBandDecoding : public ::testing::TestWithParam<WebPBandCase> {};
+
+TEST_P(WebPBandDecoding, GivesTheRowsOfTheFileAsRead) {
+    const WebPBandCase& c = GetParam();
+    const auto bytes = EncodeWebP(c.picture, true, c.alpha);
+    ASSERT_EQ(codecs::WebPBandRows(bytes, c.bands), c.bandRows);
+    ASSERT_EQ(codecs::WebPBandRows(bytes, kAsRead), 0);
+    CountedRows banded(c.offerStorage);
+    const auto got = decodeWebP(bytes, c.bands, banded);
+    CountedRows asRead(c.offerStorage);
+    const auto want = decodeWebP(bytes, kAsRead, asRead);
+    EXPECT_EQ(banded.timesPut, std::vector<int>(static_cast<std::size_t>(c.picture.height), 1));
+    ASSERT_EQ(got->Width(), c.picture.width);
+    ASSERT_EQ(got->Height(), c.picture.height);
+    for (int y = 0; y < c.picture.height; ++y) {
+        ASSERT_EQ(0, std::memcmp(got->ScanLine(y), want->ScanLine(y), 3 * static_cast<std::size_t>(c.picture.width))) << "row " << y;
+        for (int x = 0; x < c.picture.width; ++x) {
+            const Rgba expected = OverWhite(c.alpha ? c.picture.at(x, y) : Rgba{c.picture.at(x, y).r, c.picture.at(x, y).g, c.picture.at(x, y).b, 255});
+            const Rgba pixel = PixelOf(*got, x, y);
+            ASSERT_TRUE(near(pixel, expected, 0)) << "at " << x << "," << y << ": " << describe(pixel) << " not " << describe(expected);
+        }
+    }
+}
+
+// Strides: 3 bytes a pixel, 4 with alpha. Budgets below a row give rows of one
+// unless the most bands ask for more.
+INSTANTIATE_TEST_SUITE_P(
+    Lossless, WebPBandDecoding,
+    ::testing::Values(
+        WebPBandCase{"one_band", Colorful(9, 7), false, {1, 1}, 7},
+        WebPBandCase{"one_band_alpha", Translucent(false, 9, 7), true, {1, 1}, 7, true},
+        WebPBandCase{"rows_of_one", Colorful(5, 6), false, {1, 100}, 1},
+        WebPBandCase{"rows_of_one_alpha_into_storage", Translucent(false, 5, 6), true, {1, 100}, 1, true},
+        WebPBandCase{"rows_of_one_alpha", Translucent(false, 5, 6), true, {1, 100}, 1},
+        // 5, 5, 5, 5 and a last band of 3.
+        WebPBandCase{"odd_bands_last_shorter", Colorful(11, 23), false, {5 * 33, 100}, 5},
+        WebPBandCase{"odd_bands_last_shorter_into_storage", Colorful(11, 23), false, {5 * 33 + 32, 100}, 5, true},
+        WebPBandCase{"odd_bands_last_shorter_alpha", Translucent(false, 11, 23), true, {5 * 44 + 43, 100}, 5},
+        // Seven bands: six of 6 rows and one of 5.
+        WebPBandCase{"at_most_eight_bands", Colorful(7, 41), false, {1, 8}, 6},
+        WebPBandCase{"at_most_eight_bands_alpha", Translucent(false, 7, 41), true, {1, 8}, 6, true},
+        WebPBandCase{"a_band_below_one_is_one", Colorful(7, 9), false, {1, 0}, 9},
+        // The whole output within the budget: decoded as read; one byte less: bands of the budget's rows.
+        WebPBandCase{"output_within_the_budget", Colorful(7, 5), false, {7 * 5 * 3, 8}, 0},
+        WebPBandCase{"output_a_byte_over_the_budget", Colorful(7, 5), false, {7 * 5 * 3 - 1, 8}, 4},
+        WebPBandCase{"alpha_output_within_the_budget", Translucent(false, 7, 5), true, {7 * 5 * 4, 8}, 0},
+        WebPBandCase{"alpha_output_a_byte_over_the_budget", Translucent(false, 7, 5), true, {7 * 5 * 4 - 1, 8}, 4},
+        // A file of several 16 KiB steps finishes about a step's share of its rows a step (here 14 of 200).
+        WebPBandCase{"file_of_several_steps", translucentNoise(300, 200), true, {40 * 1200, 8}, 0},
+        WebPBandCase{"file_of_several_steps_in_bands", translucentNoise(300, 200), true, {10 * 1200, 8}, 25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WebPBandRows, LossyFilesAreDecodedAsRead) {
+    EXPECT_EQ(codecs::WebPBandRows(EncodeWebP(Colorful(16, 16), false, false), {1, 8}), 0);
+    EXPECT_EQ(codecs::WebPBandRows(EncodeWebP(Translucent(false, 16, 16), false, true), {1, 8}), 0);
+}
+
+// A file that fails after some bands were handed on is refused all the same;
+// so is a cut file, whose container claims more than it holds.
+std::vector<std::uint8_t> cutWithContainerToMatch(std::vector<std::uint8_t> bytes, std::size_t size) {
+    bytes.resize(size);
+    const auto put32 = [&](std::size_t at, std::size_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put32(4, size - 8);    // RIFF: what follows its size
+    put32(16, size - 20);  // the lossless chunk's data
+    return bytes;
+}
+
+struct WebPBandRefusal {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    WebPBands bands;
+    bool someRowsFirst;
+};
+
+class WebPBandRefusals : public ::testing::TestWithParam<WebPBandRefusal> {};
+
+TEST_P(WebPBandRefusals, SayTheFileIsNotValid) {
+    const WebPBandRefusal& c = GetParam();
+    const auto bytes = c.bytes();
+    CountedRows rows(false);
+    try {
+        decodeWebP(bytes, c.bands, rows);
+        FAIL() << "decoded";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), kWebPNotValid);
+    }
+    const auto put = std::count(rows.timesPut.begin(), rows.timesPut.end(), 1);
+    if (c.someRowsFirst) {
+        EXPECT_GT(put, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lossless, WebPBandRefusals,
+    ::testing::Values(
+        WebPBandRefusal{"cut_in_bands", [] { return half(EncodeWebP(kNoise, true, false)); }, {1, 64}, false},
+        WebPBandRefusal{"cut_alpha_in_bands", [] { return half(EncodeWebP(translucentNoise(64, 64), true, true)); }, {1, 64}, false},
+        WebPBandRefusal{"ends_early_in_bands",
+                        [] { const auto b = EncodeWebP(kNoise, true, false); return cutWithContainerToMatch(b, b.size() * 3 / 5); },
+                        {1, 64}, true},
+        WebPBandRefusal{"ends_early_as_read",
+                        [] { const auto b = EncodeWebP(kNoise, true, false); return cutWithContainerToMatch(b, b.size() * 3 / 5); },
+                        kAsRead, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every code giflib's decoder can report, as our failure: only memory it could
