@@ -3,6 +3,8 @@
 #include "luma_vectors.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace tessarine {
 
@@ -129,20 +131,6 @@ void LumaRowAdder::AddStored(const std::uint8_t* in, std::int32_t width, std::ui
     }
 }
 
-UnitRowSums::UnitRowSums(const GridAxis& columns)
-    : columns_(static_cast<std::size_t>(columns.End()), 0), units_(static_cast<std::size_t>(columns.Count()), 0),
-      evenWidth_(columns.Uniform() ? columns.Step() : 0) {
-    AxisWalk walk(columns);
-    widths_.resize(units_.size());
-    for (auto& w : widths_) w = walk.Next();
-}
-
-void UnitRowSums::RowAdded() noexcept {
-    if (++rows_ < kRowsBeforeFold) return;
-    foldInto(units_.data());
-    folded_ = true;
-}
-
 namespace {
 
 // Units of `Width` columns each: the compiler unrolls the inner sum.
@@ -155,24 +143,134 @@ void foldEven(const std::uint32_t* column, Sum* units, std::size_t count) noexce
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+static_assert(sizeof(LumaSum24) == 3, "three-byte sums lie one after another");
+
+// Eight three-byte sums from `sums` (24 bytes, no more), sum k in lane k.
+[[gnu::target("avx2")]] inline __m256i loadSums24(const LumaSum24* sums) noexcept {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sums);
+    const __m256i raw = _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + 16)));
+    // Bytes 0 .. 15 in the low half and 12 .. 27 in the high half: sums 0 .. 3
+    // and 4 .. 7 each start their half.
+    const __m256i halves = _mm256_permutevar8x32_epi32(raw, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    return _mm256_shuffle_epi8(halves, _mm256_broadcastsi128_si256(spread));
+}
+
+// Eight sums below 2^24 into `sums` (24 bytes, no more).
+[[gnu::target("avx2")]] inline void storeSums24(LumaSum24* sums, __m256i values) noexcept {
+    const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i packed = _mm256_shuffle_epi8(values, _mm256_broadcastsi128_si256(pack));
+    // Each half's twelve bytes, one after the other.
+    const __m256i joined = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+    auto* bytes = reinterpret_cast<std::uint8_t*>(sums);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm256_castsi256_si128(joined));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + 16), _mm256_extracti128_si256(joined, 1));
+}
+
+// The sums of eight units of `Width` columns from column[0 .. 8 Width), unit k
+// in lane k, each below 2^32; the columns are set to 0 on the way.
+template <int Width>
+[[gnu::target("avx2")]] inline __m256i takeUnitSums8(std::uint32_t* column) noexcept {
+    __m256i part[Width];
+    for (int k = 0; k < Width; ++k) {
+        auto* at = reinterpret_cast<__m256i*>(column + 8 * k);
+        part[k] = _mm256_loadu_si256(at);
+        _mm256_storeu_si256(at, _mm256_setzero_si256());
+    }
+    if constexpr (Width == 1) {
+        return part[0];
+    } else if constexpr (Width == 2) {
+        // Pairs come out as units 0 1 4 5 | 2 3 6 7.
+        return _mm256_permute4x64_epi64(_mm256_hadd_epi32(part[0], part[1]), 0xD8);
+    } else if constexpr (Width == 4) {
+        // Fours come out as units 0 2 4 6 | 1 3 5 7.
+        const __m256i fours = _mm256_hadd_epi32(_mm256_hadd_epi32(part[0], part[1]), _mm256_hadd_epi32(part[2], part[3]));
+        return _mm256_permutevar8x32_epi32(fours, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    } else {
+        static_assert(Width == 8);
+        // Each unit's first four columns in the low half, its last four in the high half.
+        const __m256i low = _mm256_hadd_epi32(_mm256_hadd_epi32(part[0], part[1]), _mm256_hadd_epi32(part[2], part[3]));
+        const __m256i high = _mm256_hadd_epi32(_mm256_hadd_epi32(part[4], part[5]), _mm256_hadd_epi32(part[6], part[7]));
+        return _mm256_setr_m128i(_mm_add_epi32(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1)),
+                                 _mm_add_epi32(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1)));
+    }
+}
+
+// Units of `Width` columns, eight a step, added to three-byte sums (the
+// caller's sums fit them); returns how many units it took, the rest being
+// left to the plain loop.
+template <int Width>
+[[gnu::target("avx2")]] std::size_t foldEven24Avx2(std::uint32_t* column, LumaSum24* units, std::size_t count) noexcept {
+    std::size_t c = 0;
+    for (; c + 8 <= count; c += 8, column += 8 * Width)
+        storeSums24(units + c, _mm256_add_epi32(loadSums24(units + c), takeUnitSums8<Width>(column)));
+    return c;
+}
+#endif
+
+using FoldEven24 = std::size_t (*)(std::uint32_t* column, LumaSum24* units, std::size_t count) noexcept;
+
+std::size_t foldNone24(std::uint32_t*, LumaSum24*, std::size_t) noexcept { return 0; }
+
+// The vector fold of units `width` columns wide into three-byte sums, where
+// the processor has AVX2 and the width is one it takes; else one taking none.
+FoldEven24 evenFold24(std::int64_t width) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2")) {
+        switch (width) {
+        case 1: return foldEven24Avx2<1>;
+        case 2: return foldEven24Avx2<2>;
+        case 4: return foldEven24Avx2<4>;
+        case 8: return foldEven24Avx2<8>;
+        default: break;
+        }
+    }
+#else
+    (void)width;
+#endif
+    return foldNone24;
+}
+
 }  // namespace
+
+UnitRowSums::UnitRowSums(const GridAxis& columns)
+    : columns_(static_cast<std::size_t>(columns.End()), 0), units_(static_cast<std::size_t>(columns.Count()), 0),
+      evenWidth_(columns.Uniform() ? columns.Step() : 0), fold24_(evenFold24(evenWidth_)) {
+    AxisWalk walk(columns);
+    widths_.resize(units_.size());
+    for (auto& w : widths_) w = walk.Next();
+}
+
+void UnitRowSums::RowAdded() noexcept {
+    if (++rows_ < kRowsBeforeFold) return;
+    foldInto(units_.data());
+    folded_ = true;
+}
 
 template <class Sum>
 void UnitRowSums::foldInto(Sum* units) noexcept {
-    const std::uint32_t* column = columns_.data();
+    std::uint32_t* column = columns_.data();
+    std::size_t done = 0;   // units the vector fold took; their columns are 0 again
+    if constexpr (std::is_same_v<Sum, LumaSum24>) {
+        done = fold24_(column, units, units_.size());
+        column += done * static_cast<std::size_t>(evenWidth_);
+    }
+    const std::size_t left = units_.size() - done;
     switch (evenWidth_) {
-    case 1: foldEven<1>(column, units, units_.size()); break;
-    case 2: foldEven<2>(column, units, units_.size()); break;
-    case 4: foldEven<4>(column, units, units_.size()); break;
-    case 8: foldEven<8>(column, units, units_.size()); break;
+    case 1: foldEven<1>(column, units + done, left); break;
+    case 2: foldEven<2>(column, units + done, left); break;
+    case 4: foldEven<4>(column, units + done, left); break;
+    case 8: foldEven<8>(column, units + done, left); break;
     default:
-        for (std::size_t c = 0; c < units_.size(); ++c) {
+        for (std::size_t c = done; c < units_.size(); ++c) {
             std::uint64_t sum = 0;
             for (const std::uint32_t* end = column + widths_[c]; column < end; ++column) sum += *column;
             units[c] += static_cast<Sum>(sum);
         }
     }
-    std::fill(columns_.begin(), columns_.end(), 0);
+    std::fill(columns_.begin() + static_cast<std::ptrdiff_t>(done * static_cast<std::size_t>(evenWidth_)), columns_.end(), 0);
     rows_ = 0;
 }
 
@@ -188,5 +286,84 @@ void UnitRowSums::AddTo(Sum* units) noexcept {
 template void UnitRowSums::AddTo(LumaSum24* units) noexcept;
 template void UnitRowSums::AddTo(std::uint32_t* units) noexcept;
 template void UnitRowSums::AddTo(std::uint64_t* units) noexcept;
+
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// a / b rounded to the nearest double, from y, the nearest double to 1 / b,
+// with no division, for whole numbers a below 2^24 and b below 2^20 (the
+// three-byte sums and the pixels of their units times 1000): q = a y is
+// within a little over two units in the last place of a / b, so its
+// remainder a - b q, a multiple of q's unit no larger than 3 b of them, is
+// exact in one fused multiply-add, and q + r y is within one unit.
+// From there one more such step gives the nearest double to a / b itself
+// (Markstein's theorem: y within half a unit of 1 / b, q within one unit of
+// a / b, the remainder exact).
+[[gnu::target("avx2,fma")]] inline __m256d nearestQuotient(__m256d a, __m256d b, __m256d y) noexcept {
+    __m256d q = _mm256_mul_pd(a, y);
+    q = _mm256_fmadd_pd(_mm256_fnmadd_pd(q, b, a), y, q);
+    return _mm256_fmadd_pd(_mm256_fnmadd_pd(q, b, a), y, q);
+}
+
+// Eight units a step; returns how many units it took.
+[[gnu::target("avx2,fma")]] std::size_t means24Fma(const LumaSum24* sums, const double* divisors,
+                                                   const double* reciprocals, std::size_t count, double* means) noexcept {
+    std::size_t c = 0;
+    for (; c + 8 <= count; c += 8) {
+        const __m256i values = loadSums24(sums + c);   // below 2^24: exact as signed 32-bit lanes and as doubles
+        const __m256d low = _mm256_cvtepi32_pd(_mm256_castsi256_si128(values));
+        const __m256d high = _mm256_cvtepi32_pd(_mm256_extracti128_si256(values, 1));
+        _mm256_storeu_pd(means + c,
+                         nearestQuotient(low, _mm256_loadu_pd(divisors + c), _mm256_loadu_pd(reciprocals + c)));
+        _mm256_storeu_pd(means + c + 4,
+                         nearestQuotient(high, _mm256_loadu_pd(divisors + c + 4), _mm256_loadu_pd(reciprocals + c + 4)));
+    }
+    return c;
+}
+#endif
+
+using Means24 = std::size_t (*)(const LumaSum24* sums, const double* divisors, const double* reciprocals,
+                                std::size_t count, double* means) noexcept;
+
+std::size_t meansNone24(const LumaSum24*, const double*, const double*, std::size_t, double*) noexcept { return 0; }
+
+// The vector means of three-byte sums where the processor has AVX2 and fused
+// multiply-adds; else one taking none.
+Means24 means24() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return means24Fma;
+#endif
+    return meansNone24;
+}
+
+}  // namespace
+
+UnitMeans::UnitMeans(std::vector<std::int64_t> widths)
+    : widths_(std::move(widths)), divisors_(widths_.size()), reciprocals_(widths_.size()) {}
+
+void UnitMeans::setHeight(std::int64_t height) {
+    if (height == height_) return;
+    const double rowHeight = static_cast<double>(height);
+    for (std::size_t c = 0; c < divisors_.size(); ++c) {
+        divisors_[c] = 1000.0 * rowHeight * static_cast<double>(widths_[c]);
+        reciprocals_[c] = 1.0 / divisors_[c];
+    }
+    height_ = height;
+}
+
+template <class Sum>
+void UnitMeans::Compute(const Sum* sums, std::int64_t height, double* means) {
+    setHeight(height);
+    std::size_t c = 0;
+    if constexpr (std::is_same_v<Sum, LumaSum24>) {
+        static const Means24 vector = means24();
+        c = vector(sums, divisors_.data(), reciprocals_.data(), divisors_.size(), means);
+    }
+    for (; c < divisors_.size(); ++c) means[c] = static_cast<double>(sums[c]) / divisors_[c];
+}
+
+template void UnitMeans::Compute(const LumaSum24* sums, std::int64_t height, double* means);
+template void UnitMeans::Compute(const std::uint32_t* sums, std::int64_t height, double* means);
+template void UnitMeans::Compute(const std::uint64_t* sums, std::int64_t height, double* means);
 
 }  // namespace tessarine

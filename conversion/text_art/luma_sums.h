@@ -101,8 +101,32 @@ private:
     std::vector<std::uint32_t> columns_;  // one a pixel column the units cover
     std::vector<std::uint64_t> units_;    // rows folded before the column sums could overflow
     std::int64_t evenWidth_;              // of every unit when all are alike, else 0
+    // The vector fold into three-byte sums, taking some units from the first on.
+    std::size_t (*fold24_)(std::uint32_t* column, LumaSum24* units, std::size_t count) noexcept;
     std::int32_t rows_ = 0;               // rows in the column sums
     bool folded_ = false;                 // whether units_ holds any
+};
+
+// The mean lumas (0 to 255) of a unit row's units from their sums: each the
+// sum divided by 1000 x the unit's pixels, exactly as a division of doubles
+// gives it, bit for bit.
+class UnitMeans {
+public:
+    // Units of these widths (at least one pixel each).
+    explicit UnitMeans(std::vector<std::int64_t> widths);
+
+    // means[c] for each unit c of a unit row `height` pixels high. `Sum` is
+    // std::uint64_t, std::uint32_t or LumaSum24.
+    template <class Sum>
+    void Compute(const Sum* sums, std::int64_t height, double* means);
+
+private:
+    void setHeight(std::int64_t height);
+
+    std::vector<std::int64_t> widths_;
+    std::vector<double> divisors_;      // of each unit's sum, for unit rows height_ pixels high
+    std::vector<double> reciprocals_;   // 1 / divisors_, each rounded as a division rounds it
+    std::int64_t height_ = 0;
 };
 
 }  // namespace tessarine

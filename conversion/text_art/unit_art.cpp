@@ -210,11 +210,10 @@ void LumaUnitRows::start(std::int32_t width, std::int32_t height) {
     sums_.emplace(grid_.columns);
     unitSums_.assign(columns, 0);
     means_.assign(columns, 0.0);
-    divisors_.assign(columns, 0.0);
-    divisorHeight_ = 0;
-    columnWidths_.resize(columns);
+    std::vector<std::int64_t> widths(columns);
     AxisWalk walk(grid_.columns);
-    for (auto& w : columnWidths_) w = walk.Next();
+    for (auto& w : widths) w = walk.Next();
+    unitMeans_.emplace(std::move(widths));
 }
 
 // Whether pixel row y (rows come top to bottom) is the last of the unit row decided next.
@@ -226,14 +225,7 @@ bool LumaUnitRows::endsUnitRow(std::int32_t y) const noexcept {
 template <class Sum>
 void LumaUnitRows::decide(const Sum* sums) {
     if (!means_.empty()) {
-        const std::int64_t height = grid_.rows.Size(unitRow_);
-        if (height != divisorHeight_) {
-            const double rowHeight = static_cast<double>(height);
-            for (std::size_t c = 0; c < divisors_.size(); ++c)
-                divisors_[c] = 1000.0 * rowHeight * static_cast<double>(columnWidths_[c]);
-            divisorHeight_ = height;
-        }
-        for (std::size_t c = 0; c < means_.size(); ++c) means_[c] = static_cast<double>(sums[c]) / divisors_[c];
+        unitMeans_->Compute(sums, grid_.rows.Size(unitRow_), means_.data());
         quantizer_->Quantize(means_.data(), tones_.data());
     }
     writer_->Put(tones_.data());

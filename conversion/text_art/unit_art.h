@@ -157,15 +157,13 @@ private:
     DarkBoundary threshold_;
     LineSink& output_;
     CellGrid grid_{GridAxis::Even(1, 0), GridAxis::Even(1, 0)};
-    std::vector<std::int64_t> columnWidths_;
     std::int64_t unitRow_ = 0;   // the unit row decided next
     std::unique_ptr<UnitRowWriter> writer_;
     std::unique_ptr<ToneQuantizer> quantizer_;
     std::optional<UnitRowSums> sums_;     // of the unit row being summed; none without units
     std::vector<std::uint64_t> unitSums_; // a unit row's sums
     std::vector<double> means_;
-    std::vector<double> divisors_;        // of each unit's sum, for unit rows divisorHeight_ pixels high
-    std::int64_t divisorHeight_ = 0;
+    std::optional<UnitMeans> unitMeans_;  // none without units
     std::vector<std::uint8_t> tones_;
     std::exception_ptr failure_;
     // Bands: the sums of every unit, by unit row, in the narrowest of 24, 32
