@@ -24,9 +24,9 @@ constexpr bool kMapLargeBlocks = true;
 
 // A fresh anonymous mapping is zero. It is made one huge page longer than
 // needed and trimmed to start on a huge-page boundary, so that every 2 MiB of
-// it can be one huge page.
-ZeroedBytes mapAligned(std::size_t bytes) noexcept {
-    const std::size_t size = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+// it can be one huge page; its length is rounded up to `unit` bytes.
+ZeroedBytes mapAligned(std::size_t bytes, std::size_t unit) noexcept {
+    const std::size_t size = (bytes + unit - 1) / unit * unit;
     void* mapped = ::mmap(nullptr, size + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return ZeroedBytes(nullptr, ZeroedFree{});
     const auto base = reinterpret_cast<std::uintptr_t>(mapped);
@@ -48,8 +48,10 @@ void ZeroedFree::operator()(std::uint8_t* bytes) const noexcept {
     }
 }
 
-ZeroedBytes AllocateZeroed(std::size_t bytes) noexcept {
-    if (kMapLargeBlocks && bytes >= kHugePageBytes) return mapAligned(bytes);
+ZeroedBytes AllocateZeroed(std::size_t bytes, bool wholeHugePages) noexcept {
+    constexpr std::size_t kSmallPageBytes = 4096;   // a multiple of every page size the mapping may have
+    if (kMapLargeBlocks && bytes >= kHugePageBytes)
+        return mapAligned(bytes, wholeHugePages ? kHugePageBytes : kSmallPageBytes);
     return ZeroedBytes(static_cast<std::uint8_t*>(std::calloc(bytes == 0 ? 1 : bytes, 1)), ZeroedFree{});
 }
 

@@ -21,7 +21,10 @@ using ZeroedBytes = std::unique_ptr<std::uint8_t[], ZeroedFree>;
 // The bytes from which a block is mapped on huge-page boundaries.
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
-// `bytes` zero bytes (at least 1), or null when the memory cannot be had.
-ZeroedBytes AllocateZeroed(std::size_t bytes) noexcept;
+// `bytes` zero bytes (at least 1), or null when the memory cannot be had. A
+// mapped block is made a whole number of huge pages long; with `wholeHugePages`
+// false, the part of it past the last whole huge page is mapped in small pages
+// instead, so that it takes no more memory than asked for.
+ZeroedBytes AllocateZeroed(std::size_t bytes, bool wholeHugePages = true) noexcept;
 
 }  // namespace tessarine::detail

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace tessarine {
 
@@ -40,6 +41,14 @@ void majorityTones(const std::uint64_t* counts, const std::vector<std::uint64_t>
                    std::uint8_t* tones) noexcept {
     const auto height = static_cast<std::uint64_t>(rowHeight);
     for (std::size_t c = 0; c < widths.size(); ++c) tones[c] = counts[c] > widths[c] * height / 2 ? 1 : 0;
+}
+
+// `bytes` zero bytes for the store, in no more memory than that; throws
+// std::bad_alloc as a vector would.
+detail::ZeroedBytes zeroedStore(std::size_t bytes) {
+    detail::ZeroedBytes store = detail::AllocateZeroed(bytes, false);
+    if (!store) throw std::bad_alloc();
+    return store;
 }
 
 }  // namespace
@@ -235,7 +244,7 @@ void LumaUnitRows::decide(const Sum* sums) {
 // Decides the unit row unitRow_, one pixel high, from its row as stored.
 void LumaUnitRows::decideStoredRow() {
     std::fill(storedSums_.begin(), storedSums_.end(), 0);
-    bandAdder_->AddStored(storedRows_.data() + static_cast<std::size_t>(unitRow_) * storedRowBytes_,
+    bandAdder_->AddStored(store_.get() + static_cast<std::size_t>(unitRow_) * storedRowBytes_,
                           static_cast<std::int32_t>(storedSums_.size()), storedSums_.data());
     decide(storedSums_.data());
 }
@@ -293,16 +302,15 @@ void LumaUnitRows::BeginBands(std::int32_t width, std::int32_t height, const TBi
         if (grid_.columns.LargestCell() == 1 && grid_.rows.LargestCell() == 1 && bandAdder_->TableBits() != 0) {
             // Unit c of unit row r is pixel (c, r).
             storedRowBytes_ = (columns * static_cast<std::size_t>(bandAdder_->TableBits()) + 7) / 8;
-            storedRows_.assign(storedRowBytes_ * static_cast<std::size_t>(grid_.rows.Count()), 0);
+            store_ = zeroedStore(storedRowBytes_ * static_cast<std::size_t>(grid_.rows.Count()));
             storedSums_.assign(columns, 0);
             return;
         }
         // A unit of k pixels sums to at most 255000 k.
         const std::uint64_t largest = static_cast<std::uint64_t>(grid_.columns.LargestCell()) *
                                       static_cast<std::uint64_t>(grid_.rows.LargestCell()) * 255000u;
-        if (largest < (std::uint64_t{1} << 24)) store24_.assign(units, LumaSum24(0));
-        else if (largest <= UINT32_MAX) store32_.assign(units, 0);
-        else store64_.assign(units, 0);
+        sumBytes_ = largest < (std::uint64_t{1} << 24) ? 3 : largest <= UINT32_MAX ? 4 : 8;
+        store_ = zeroedStore(units * static_cast<std::size_t>(sumBytes_));
     } catch (...) {
         failure_ = std::current_exception();
     }
@@ -324,9 +332,9 @@ std::int64_t LumaUnitRows::unitRowOf(std::int32_t y) const noexcept {
 void LumaUnitRows::storeBandRow() noexcept {
     if (bandUnitRow_ < 0) return;
     const auto at = static_cast<std::size_t>(bandUnitRow_) * unitSums_.size();
-    if (!store24_.empty()) sums_->AddTo(store24_.data() + at);
-    else if (!store32_.empty()) sums_->AddTo(store32_.data() + at);
-    else sums_->AddTo(store64_.data() + at);
+    if (sumBytes_ == 3) sums_->AddTo(stored<LumaSum24>(at));
+    else if (sumBytes_ == 4) sums_->AddTo(stored<std::uint32_t>(at));
+    else sums_->AddTo(stored<std::uint64_t>(at));
     bandUnitRow_ = -1;
 }
 
@@ -336,7 +344,7 @@ void LumaUnitRows::PutBand(const TBitmap& band, std::int32_t count, std::int32_t
         const std::int32_t y = first + step * j;
         if (y >= grid_.rows.End()) continue;
         if (storedRowBytes_ != 0) {
-            std::memcpy(storedRows_.data() + static_cast<std::size_t>(y) * storedRowBytes_, StoredRow(band, j),
+            std::memcpy(store_.get() + static_cast<std::size_t>(y) * storedRowBytes_, StoredRow(band, j),
                         storedRowBytes_);
             continue;
         }
@@ -357,9 +365,9 @@ void LumaUnitRows::EndRows() {
     for (std::int64_t r = 0; r < grid_.rows.Count(); ++r) {
         const auto at = static_cast<std::size_t>(r) * columns;
         if (storedRowBytes_ != 0) decideStoredRow();
-        else if (!store24_.empty()) decide(store24_.data() + at);
-        else if (!store32_.empty()) decide(store32_.data() + at);
-        else if (!store64_.empty()) decide(store64_.data() + at);
+        else if (sumBytes_ == 3) decide(stored<LumaSum24>(at));
+        else if (sumBytes_ == 4) decide(stored<std::uint32_t>(at));
+        else if (sumBytes_ == 8) decide(stored<std::uint64_t>(at));
         else decide(unitSums_.data());
     }
 }

@@ -22,6 +22,7 @@
 #include "conversion/picture/bitmap.h"
 #include "conversion/picture/row_target.h"
 #include "conversion/picture/tcolor.h"
+#include "conversion/picture/zeroed_memory.h"
 
 #include <cstdint>
 #include <exception>
@@ -151,6 +152,8 @@ private:
     void decideSummed();
     std::int64_t unitRowOf(std::int32_t y) const noexcept;
     void storeBandRow() noexcept;
+    template <class Sum>
+    Sum* stored(std::size_t unit) noexcept { return reinterpret_cast<Sum*>(store_.get()) + unit; }
 
     SettingsFor settingsFor_;
     ArtStyle style_;
@@ -173,11 +176,11 @@ private:
     // row sums_ holds rows of.
     bool banded_ = false;
     std::unique_ptr<LumaRowAdder> bandAdder_;
-    std::vector<LumaSum24> store24_;
-    std::vector<std::uint32_t> store32_;
-    std::vector<std::uint64_t> store64_;
-    std::vector<std::uint8_t> storedRows_;
-    std::size_t storedRowBytes_ = 0;
+    // The sums or rows, zeroed by the system: mapped in huge pages where
+    // large, so that filling them costs few page faults.
+    detail::ZeroedBytes store_;
+    int sumBytes_ = 0;                 // 3 (LumaSum24), 4 or 8 a unit's sum; 0 for rows as stored
+    std::size_t storedRowBytes_ = 0;   // of a row as stored; 0 for sums
     std::vector<std::uint32_t> storedSums_;   // a unit row's sums from storedRows_
     std::int64_t bandUnitRow_ = -1;
 };

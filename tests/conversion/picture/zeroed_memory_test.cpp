@@ -5,17 +5,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace tessarine::detail {
 namespace {
 
 // Sizes either side of the huge-page boundary, where the block changes from
-// calloc's to a mapping that is trimmed at both ends.
-class AllocateZeroedTest : public testing::TestWithParam<std::size_t> {};
+// calloc's to a mapping that is trimmed at both ends; mappings of whole huge
+// pages and ones whose tail stays in small pages.
+class AllocateZeroedTest : public testing::TestWithParam<std::tuple<std::size_t, bool>> {};
 
 TEST_P(AllocateZeroedTest, GivesZeroBytesThatCanAllBeWritten) {
-    const std::size_t bytes = GetParam();
-    ZeroedBytes block = AllocateZeroed(bytes);
+    const auto [bytes, wholeHugePages] = GetParam();
+    ZeroedBytes block = AllocateZeroed(bytes, wholeHugePages);
     ASSERT_TRUE(block);
     const std::size_t usable = std::max<std::size_t>(bytes, 1);
     EXPECT_TRUE(std::all_of(block.get(), block.get() + usable, [](std::uint8_t b) { return b == 0; }));
@@ -24,16 +26,23 @@ TEST_P(AllocateZeroedTest, GivesZeroBytesThatCanAllBeWritten) {
 
     const std::size_t mapped = block.get_deleter().mapped;
     if (mapped != 0) {
-        // A mapping: whole huge pages, starting on a huge-page boundary.
+        // A mapping starting on a huge-page boundary: whole huge pages, or
+        // only the small pages the bytes reach.
         EXPECT_GE(mapped, bytes);
-        EXPECT_EQ(mapped % kHugePageBytes, 0u);
+        if (wholeHugePages) {
+            EXPECT_EQ(mapped % kHugePageBytes, 0u);
+        } else {
+            EXPECT_EQ(mapped % 4096, 0u);
+            EXPECT_LT(mapped - bytes, 4096u);
+        }
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % kHugePageBytes, 0u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AllocateZeroedTest,
-                         testing::Values(0, 1, 4097, kHugePageBytes - 1, kHugePageBytes, kHugePageBytes + 1,
-                                         3 * kHugePageBytes + 12345));
+                         testing::Combine(testing::Values(0, 1, 4097, kHugePageBytes - 1, kHugePageBytes,
+                                                          kHugePageBytes + 1, 3 * kHugePageBytes + 12345),
+                                          testing::Bool()));
 
 TEST(ZeroedBlocks, FreedBlocksComeBackZero) {
     // A block written and freed must not come back dirty, from calloc or a mapping.
