@@ -18,57 +18,15 @@ constexpr std::int64_t kMargin = 2;
 // The classic 4 x 4 Bayer matrix: the order in which a tone's dots appear.
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-// The least and largest mean luma of a column of the contrast window: a unit
-// and the one above it.
-struct ColumnSpread {
-    double low, high;
-};
-
-inline ColumnSpread columnAt(const double* lumas, const double* above, std::int64_t x) noexcept {
-    return {std::min(lumas[x], above[x]), std::max(lumas[x], above[x])};
-}
-
-// A unit's share of its error from the three columns around it (at either end
-// of the row its own column stands in for the missing one: a least and a
-// largest do not change when a value is counted twice).
-inline double shareOf(ColumnSpread behind, ColumnSpread here, ColumnSpread ahead) noexcept {
-    const double spread = std::max({behind.high, here.high, ahead.high}) - std::min({behind.low, here.low, ahead.low});
+// A unit's share of its error from the least and largest lumas of the three
+// columns around it (a unit and the one above it).
+inline double shareOf(double lowBehind, double low, double lowAhead, double highBehind, double high,
+                      double highAhead) noexcept {
+    const double spread =
+        std::max(std::max(highBehind, high), highAhead) - std::min(std::min(lowBehind, low), lowAhead);
     const double rise = std::min(spread, kFullDitherSpread) / kFullDitherSpread;
     return kSmoothDitherShare + (1.0 - kSmoothDitherShare) * rise;
 }
-
-// Walks the contrast window along a row in the order the units are decided,
-// keeping the three columns' spreads in registers so that each column is read
-// once, and keeps the row as the next row's `above` as it goes: the column
-// ahead is read before the unit's own column is overwritten.
-template <int Direction>
-class ContrastWalk {
-public:
-    // `above` the row before's lumas, or `lumas` itself on the first row;
-    // `keep` receives this row's (it may be `above`).
-    ContrastWalk(const double* lumas, const double* above, double* keep, std::int64_t columns) noexcept
-        : lumas_(lumas), above_(above), keep_(keep), columns_(columns),
-          here_(columnAt(lumas, above, Direction == 1 ? 0 : columns - 1)), behind_(here_) {}
-
-    // The share of unit i of the row (counted in the walk's direction), the
-    // units being taken in turn from i = 0.
-    double Next(std::int64_t i) noexcept {
-        const std::int64_t x = Direction == 1 ? i : columns_ - 1 - i;
-        const ColumnSpread ahead = i + 1 < columns_ ? columnAt(lumas_, above_, x + Direction) : here_;
-        keep_[x] = lumas_[x];
-        const double share = shareOf(behind_, here_, ahead);
-        behind_ = here_;
-        here_ = ahead;
-        return share;
-    }
-
-private:
-    const double* lumas_;
-    const double* above_;
-    double* keep_;
-    std::int64_t columns_;
-    ColumnSpread here_, behind_;
-};
 
 }  // namespace
 
@@ -116,7 +74,12 @@ ToneQuantizer::ToneQuantizer(std::int64_t columns, int levels, Dither method, in
       strength_(strength.FixedPercent().value_or(kFullDitherStrength) / static_cast<double>(kFullDitherStrength)),
       followsContrast_(strength.FollowsContrast()) {
     for (auto& row : carried_) row.assign(static_cast<std::size_t>(columns + 2 * kMargin), 0);
-    if (followsContrast_) above_.assign(static_cast<std::size_t>(columns), 0.0);
+    if (followsContrast_) {
+        above_.assign(static_cast<std::size_t>(columns), 0.0);
+        columnLow_.assign(static_cast<std::size_t>(columns + 2), 0.0);
+        columnHigh_.assign(static_cast<std::size_t>(columns + 2), 0.0);
+        unitShares_.assign(static_cast<std::size_t>(columns), 1.0);
+    }
     for (int tone = 0; tone < levels; ++tone) lightness_.push_back(255.0 * (levels_ - 1 - tone) / (levels_ - 1));
     if (levels > 2) {
         bounds_.push_back(-std::numeric_limits<double>::infinity());
@@ -235,7 +198,7 @@ void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcep
     const std::int64_t columns = columns_;
     const Fixed offset = fixedOffset_;
     const std::int64_t uniformShare = fixedShare_;
-    ContrastWalk<Direction> contrast(lumas, rowAbove(lumas), above_.data(), columns);
+    const double* const unitShares = unitShares_.data();
     const std::int64_t first = Direction == 1 ? 0 : columns - 1;
     Fixed ahead = now[first];
     Fixed beyond = now[first + Direction];
@@ -252,7 +215,7 @@ void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcep
         // wait on the chain, so it is found beside it.
         std::int64_t share = 1;
         int shift = 0;
-        if constexpr (Shares == Share::PerUnit) share = toFixedShare(contrast.Next(i)), shift = kShareBits;
+        if constexpr (Shares == Share::PerUnit) share = toFixedShare(unitShares[x]), shift = kShareBits;
         else if constexpr (Shares == Share::Uniform) share = uniformShare, shift = kShareBits;
         // What the unit ahead on this row takes is (error x share x kAhead) >>
         // (shift + bits): FS gives 7/16, Atkinson 1/8.
@@ -305,10 +268,46 @@ void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcep
     }
 }
 
-// The lumas above this row in the contrast window: on the first row (and
-// where the contrast is not followed, when no walk is taken) the row itself.
-const double* ToneQuantizer::rowAbove(const double* lumas) const noexcept {
-    return followsContrast_ && row_ > 0 ? above_.data() : lumas;
+// Each unit's share from the spread of the lumas around it: this row's
+// neighbours and the three above (on the first row, this row alone). First
+// the least and largest luma of each column (a unit and the one above it),
+// with the end columns repeated past either end of the row (a least and a
+// largest do not change when a value is counted twice), then the three
+// columns around each unit: each column is read once, and both loops work
+// on two units at a time (the first as the compiler makes it, the second
+// written so), where a walk along the diffusion took one.
+void ToneQuantizer::followContrast(const double* lumas) noexcept {
+    const double* const above = row_ == 0 ? lumas : above_.data();
+    double* const low = columnLow_.data() + 1;
+    double* const high = columnHigh_.data() + 1;
+    const std::int64_t columns = columns_;
+    for (std::int64_t x = 0; x < columns; ++x) {
+        low[x] = std::min(lumas[x], above[x]);
+        high[x] = std::max(lumas[x], above[x]);
+    }
+    low[-1] = low[0];
+    high[-1] = high[0];
+    low[columns] = low[columns - 1];
+    high[columns] = high[columns - 1];
+    double* const shares = unitShares_.data();
+    std::int64_t x = 0;
+#if defined(__SSE2__)
+    // Two units at a time, by the same operations as shareOf (lumas are never
+    // negative zeros or NaNs, so the vector least and largest agree with it).
+    const __m128d full = _mm_set1_pd(kFullDitherSpread);
+    const __m128d smooth = _mm_set1_pd(kSmoothDitherShare);
+    const __m128d rest = _mm_set1_pd(1.0 - kSmoothDitherShare);
+    for (; x + 2 <= columns; x += 2) {
+        const __m128d lows =
+            _mm_min_pd(_mm_min_pd(_mm_loadu_pd(low + x - 1), _mm_loadu_pd(low + x)), _mm_loadu_pd(low + x + 1));
+        const __m128d highs =
+            _mm_max_pd(_mm_max_pd(_mm_loadu_pd(high + x - 1), _mm_loadu_pd(high + x)), _mm_loadu_pd(high + x + 1));
+        const __m128d rise = _mm_div_pd(_mm_min_pd(_mm_sub_pd(highs, lows), full), full);
+        _mm_storeu_pd(shares + x, _mm_add_pd(smooth, _mm_mul_pd(rest, rise)));
+    }
+#endif
+    for (; x < columns; ++x) shares[x] = shareOf(low[x - 1], low[x], low[x + 1], high[x - 1], high[x], high[x + 1]);
+    std::copy(lumas, lumas + columns, above_.begin());
 }
 
 template <Dither Method, int Direction, bool TwoTones>
@@ -326,6 +325,7 @@ void ToneQuantizer::diffuseRow(const double* lumas, std::uint8_t* tones) noexcep
 
 void ToneQuantizer::Quantize(const double* lumas, std::uint8_t* tones) noexcept {
     const bool backwards = row_ % 2 == 1;
+    if (followsContrast_ && method_ != Dither::None) followContrast(lumas);
     double error;
     switch (method_) {
     case Dither::FloydSteinberg:
@@ -336,19 +336,17 @@ void ToneQuantizer::Quantize(const double* lumas, std::uint8_t* tones) noexcept 
         if (backwards) diffuseRow<Dither::Atkinson, -1>(lumas, tones);
         else diffuseRow<Dither::Atkinson, 1>(lumas, tones);
         break;
-    case Dither::Ordered: {
-        ContrastWalk<1> contrast(lumas, rowAbove(lumas), above_.data(), columns_);
+    case Dither::Ordered:
         for (std::int64_t x = 0; x < columns_; ++x) {
             // Between two tones, the share of the 16 places that take the lighter
             // one follows the lightness.
             const double shift = (kBayer[row_ % 4][x % 4] + 0.5) / 16.0 - 0.5;
-            const double share = followsContrast_ ? contrast.Next(x) : strength_;
+            const double share = followsContrast_ ? unitShares_[static_cast<std::size_t>(x)] : strength_;
             const double lightness = lumas[x] + offset_ + shift * 255.0 / (levels_ - 1) * share;
             tones[x] = static_cast<std::uint8_t>(levels_ == 2 ? toneOf<true>(lightness, error)
                                                               : toneOf<false>(lightness, error));
         }
         break;
-    }
     case Dither::None:
         for (std::int64_t x = 0; x < columns_; ++x)
             tones[x] = static_cast<std::uint8_t>(levels_ == 2 ? toneOf<true>(lumas[x] + offset_, error)

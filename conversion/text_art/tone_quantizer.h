@@ -111,7 +111,7 @@ private:
     void diffuseRow(const double* lumas, std::uint8_t* tones) noexcept;
     template <Dither Method, int Direction>
     void diffuseRow(const double* lumas, std::uint8_t* tones) noexcept;
-    const double* rowAbove(const double* lumas) const noexcept;
+    void followContrast(const double* lumas) noexcept;
 
     std::int64_t columns_;
     int levels_;
@@ -119,7 +119,12 @@ private:
     double offset_;                  // added to every luma: 127.5 - threshold
     double strength_;                // the share of the error or offset applied, 0 to 1
     bool followsContrast_;           // each unit has its own share, from the contrast around it
-    std::vector<double> above_;      // the row before's mean lumas (contrast-following)
+    // Following the contrast: the row before's mean lumas, the least and
+    // largest of each column with one place of margin at either end, and
+    // each unit's share.
+    std::vector<double> above_;
+    std::vector<double> columnLow_, columnHigh_;
+    std::vector<double> unitShares_;
     std::int64_t row_ = 0;
     // Errors carried into this row and the next two, with two units of margin on
     // each side so that no kernel needs a bounds test.
