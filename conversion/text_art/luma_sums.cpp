@@ -39,6 +39,23 @@ void addStored(const std::uint8_t* in, std::int32_t width, std::uint32_t* sums) 
     addStored<3>(in + static_cast<std::size_t>(x) * 3, width - x, sums + x);
 }
 
+// The lumas of `count` 24-bit rows added up eight pixels at a time, then
+// added to the sums once; the row's last pixels one by one.
+[[gnu::target("avx2")]] void addRows24Avx2(const std::uint8_t* const* rows, int count, std::int32_t width,
+                                           std::uint32_t* sums) noexcept {
+    const detail::LumaShuffles shuffles = detail::MakeLumaShuffles(3);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    std::int32_t x = 0;
+    for (; static_cast<std::size_t>(x) * 3 + 28 <= rowBytes; x += 8) {
+        const std::size_t at = static_cast<std::size_t>(x) * 3;
+        __m256i lumas = detail::Lumas8(detail::Load24(rows[0] + at), shuffles);
+        for (int r = 1; r < count; ++r)
+            lumas = _mm256_add_epi32(lumas, detail::Lumas8(detail::Load24(rows[r] + at), shuffles));
+        addEight(sums + x, lumas);
+    }
+    for (int r = 0; r < count; ++r) addStored<3>(rows[r] + static_cast<std::size_t>(x) * 3, width - x, sums + x);
+}
+
 [[gnu::target("avx2")]] void addStored32Avx2(const std::uint8_t* in, std::int32_t width, std::uint32_t* sums) noexcept {
     const detail::LumaShuffles shuffles = detail::MakeLumaShuffles(4);
     std::int32_t x = 0;
@@ -87,6 +104,20 @@ void LumaRowAdder::Add(const TBitmap& bitmap, std::int32_t y, std::int32_t width
         return;
     }
     AddStored(StoredRow(bitmap, y), width, sums);
+}
+
+void LumaRowAdder::AddRows(const TBitmap& bitmap, std::int32_t y, int count, std::int32_t width,
+                           std::uint32_t* sums) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (kind_ == StoredPixels::Rgb24 && avx2) {
+        const std::uint8_t* rows[kMostRows];
+        for (int r = 0; r < count; ++r) rows[r] = StoredRow(bitmap, y + r);
+        addRows24Avx2(rows, count, width, sums);
+        return;
+    }
+#endif
+    for (int r = 0; r < count; ++r) Add(bitmap, y + r, width, sums);
 }
 
 int LumaRowAdder::TableBits() const noexcept {
@@ -243,8 +274,11 @@ UnitRowSums::UnitRowSums(const GridAxis& columns)
     for (auto& w : widths_) w = walk.Next();
 }
 
-void UnitRowSums::RowAdded() noexcept {
-    if (++rows_ < kRowsBeforeFold) return;
+void UnitRowSums::RowsAdded(int count) noexcept {
+    // Folding at kRowsBeforeFold rows or more leaves room below 16843 for the rows of one call.
+    static_assert(kRowsBeforeFold + LumaRowAdder::kMostRows < 16843);
+    rows_ += count;
+    if (rows_ < kRowsBeforeFold) return;
     foldInto(units_.data());
     folded_ = true;
 }

@@ -33,6 +33,11 @@ public:
     // Adds pixels 0 .. width - 1 (width <= the layout's) of row y of `bitmap`
     // to sums[0 .. width).
     void Add(const TBitmap& bitmap, std::int32_t y, std::int32_t width, std::uint32_t* sums);
+    // The same for rows y .. y + count - 1 (count from 1 to kMostRows), whose
+    // pixels' lumas are added up before the sums are: one pass over the sums
+    // for all the rows.
+    void AddRows(const TBitmap& bitmap, std::int32_t y, int count, std::int32_t width, std::uint32_t* sums);
+    static constexpr int kMostRows = 8;
 
     // The bits of a pixel's stored value where a table gives its luma (8, 4 or
     // 1 for indices, 16 for 16-bit values), else 0: rows of such a layout,
@@ -85,7 +90,9 @@ public:
     // The column sums the next pixel row is added into (Width() of them), then RowAdded().
     std::uint32_t* Columns() noexcept { return columns_.data(); }
     std::int32_t Width() const noexcept { return static_cast<std::int32_t>(columns_.size()); }
-    void RowAdded() noexcept;
+    void RowAdded() noexcept { RowsAdded(1); }
+    // After `count` rows (at most LumaRowAdder::kMostRows) added at once.
+    void RowsAdded(int count) noexcept;
 
     // Adds to units[c] the luma sum of unit c over the rows added since the
     // last AddTo (Count() values), and starts over. `Sum` is std::uint64_t, or

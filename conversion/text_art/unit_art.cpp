@@ -340,20 +340,30 @@ void LumaUnitRows::storeBandRow() noexcept {
 
 void LumaUnitRows::PutBand(const TBitmap& band, std::int32_t count, std::int32_t first, int step) {
     if (failure_ || !sums_) return;
-    for (std::int32_t j = 0; j < count; ++j) {
+    for (std::int32_t j = 0; j < count;) {
         const std::int32_t y = first + step * j;
-        if (y >= grid_.rows.End()) continue;
+        if (y >= grid_.rows.End()) {
+            ++j;
+            continue;
+        }
         if (storedRowBytes_ != 0) {
             std::memcpy(store_.get() + static_cast<std::size_t>(y) * storedRowBytes_, StoredRow(band, j),
                         storedRowBytes_);
+            ++j;
             continue;
         }
         if (bandUnitRow_ < 0 || y < grid_.rows.Start(bandUnitRow_) || y >= grid_.rows.Start(bandUnitRow_ + 1)) {
             storeBandRow();
             bandUnitRow_ = unitRowOf(y);
         }
-        bandAdder_->Add(band, j, sums_->Width(), sums_->Columns());
-        sums_->RowAdded();
+        // The band's next rows in the same unit row, taken together.
+        const std::int64_t inUnitRow =
+            step > 0 ? grid_.rows.Start(bandUnitRow_ + 1) - y : y - grid_.rows.Start(bandUnitRow_) + 1;
+        const auto rows = static_cast<int>(
+            std::min<std::int64_t>({inUnitRow, count - j, std::int64_t{LumaRowAdder::kMostRows}}));
+        bandAdder_->AddRows(band, j, rows, sums_->Width(), sums_->Columns());
+        sums_->RowsAdded(rows);
+        j += rows;
     }
 }
 

@@ -48,6 +48,26 @@ TEST_P(LayoutLumas, AreThoseOfThePixelReads) {
     }
 }
 
+// Up to kMostRows rows at once (a vector pass over 24-bit rows, row by row
+// otherwise) add what each row added alone would, at widths around the
+// vector step.
+TEST_P(LayoutLumas, AddedSeveralAtOnceAreEachRowsAddedAlone) {
+    constexpr int kRows = LumaRowAdder::kMostRows + 1;
+    for (const std::int32_t width : {1, 8, 9, 10, 17, 33}) {
+        const auto bitmap = WithRandomPixels(GetParam().make(width, kRows), static_cast<unsigned>(width) + 100);
+        LumaRowAdder adder(*bitmap);
+        for (int count = 1; count <= LumaRowAdder::kMostRows; ++count) {
+            for (const std::int32_t y : {0, kRows - count}) {
+                std::vector<std::uint32_t> expected(static_cast<std::size_t>(width) + 1, 77);
+                for (int r = 0; r < count; ++r) adder.Add(*bitmap, y + r, width, expected.data());
+                std::vector<std::uint32_t> sums(static_cast<std::size_t>(width) + 1, 77);
+                adder.AddRows(*bitmap, y, count, width, sums.data());
+                ASSERT_EQ(sums, expected) << "width " << width << ", rows " << y << " to " << y + count - 1;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutLumas, ::testing::ValuesIn(StoredLayouts()),
                          [](const auto& info) { return std::string(info.param.name); });
 
