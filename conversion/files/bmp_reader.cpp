@@ -178,7 +178,7 @@ public:
     BitmapIndexRows(TBitmap& bitmap, bool topDown) : bitmap_(bitmap), topDown_(topDown) {}
     std::uint8_t* row(std::int64_t fileRow) override {
         const auto y = static_cast<std::int32_t>(fileRow);
-        return bitmap_.ScreenIndexRow(topDown_ ? y : bitmap_.Height() - 1 - y);
+        return bitmap_.StoredRow(topDown_ ? y : bitmap_.Height() - 1 - y);
     }
 
 private:
@@ -243,7 +243,7 @@ public:
 
     std::uint8_t* row(std::int64_t fileRow) override {
         while (fileRow >= first_ + band_.Height()) handOver();
-        return band_.ScreenIndexRow(static_cast<std::int32_t>(fileRow - first_));
+        return band_.StoredRow(static_cast<std::int32_t>(fileRow - first_));
     }
     // Every row not yet handed over.
     void finish() {
@@ -254,7 +254,7 @@ private:
     void handOver() {
         const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(band_.Height(), height_ - first_));
         putBand(target_, band_, count, first_, header_);
-        std::memset(band_.ScreenIndexRow(0), 0, rowBytes_ * static_cast<std::size_t>(band_.Height()));
+        std::memset(band_.StoredRow(0), 0, rowBytes_ * static_cast<std::size_t>(band_.Height()));
         first_ += band_.Height();
     }
 

@@ -44,7 +44,7 @@ void TBitmap::replaceStorage(Storage storage, DibLayout layout, detail::PixelBlo
     layout_ = std::move(layout);
     rowBytes_ = block.rowBytes();
     pixels_ = block.release();
-    dropScreenIndices();
+    indices_ = {};
 }
 
 std::unique_ptr<TBitmap> TBitmap::CreateIndependent(std::int32_t width, std::int32_t height, DibLayout layout) {
@@ -63,11 +63,12 @@ std::unique_ptr<TBitmap> TBitmap::CreateDeviceScreenIndexed(std::int32_t width, 
     if (indexBits != 8 && indexBits != 4) throw Error(messages::kBitmapImageNotValid);
     // The limits are those of the 32-bit storage it stands for.
     detail::PixelBlock::check(width, height, 32);
-    auto bitmap = createOver(width, height, Storage::DeviceScreen, indexBits);
-    bitmap->indexRowBytes_ = std::exchange(bitmap->rowBytes_, static_cast<std::size_t>(width) * 4);
-    bitmap->screenIndexBits_ = indexBits;
-    bitmap->screenColors_.assign(256, RGBQuad{});
-    std::copy_n(colors.begin(), std::min<std::size_t>(colors.size(), 256), bitmap->screenColors_.begin());
+    auto bitmap = createOver(width, height, Storage::DeviceScreenIndices, indexBits);
+    ScreenIndices& indices = bitmap->indices_;
+    indices.bits = indexBits;
+    indices.rowBytes = std::exchange(bitmap->rowBytes_, static_cast<std::size_t>(width) * 4);
+    indices.colors.assign(256, RGBQuad{});
+    std::copy_n(colors.begin(), std::min<std::size_t>(colors.size(), 256), indices.colors.begin());
     return bitmap;
 }
 
@@ -79,7 +80,8 @@ int TBitmap::BitCount() const noexcept {
     switch (storage_) {
     case Storage::Empty: return 0;
     case Storage::DeviceMonochrome: return 1;
-    case Storage::DeviceScreen: return 32;
+    case Storage::DeviceScreen:
+    case Storage::DeviceScreenIndices: return 32;
     case Storage::Independent: return layout_.bitCount;
     }
     return 0;
@@ -89,7 +91,8 @@ TPixelFormat TBitmap::PixelFormat() const noexcept {
     switch (storage_) {
     case Storage::Empty: return emptyFormat_;
     case Storage::DeviceMonochrome:
-    case Storage::DeviceScreen: return pfDevice;
+    case Storage::DeviceScreen:
+    case Storage::DeviceScreenIndices: return pfDevice;
     case Storage::Independent: break;
     }
     switch (layout_.bitCount) {
@@ -111,43 +114,35 @@ std::uint8_t* TBitmap::ScanLine(std::int32_t y) noexcept {
 
 const std::uint8_t* TBitmap::ScanLine(std::int32_t y) const noexcept {
     if (!pixels_ || y < 0 || y >= height_) return nullptr;
-    if (HoldsScreenIndices()) {
+    if (storage_ == Storage::DeviceScreenIndices) {
         expandScreenIndices();
-        if (HoldsScreenIndices()) return nullptr;
+        if (storage_ == Storage::DeviceScreenIndices) return nullptr;
     }
     return pixels_.get() + static_cast<std::size_t>(y) * rowBytes_;
 }
 
-std::uint8_t* TBitmap::ScreenIndexRow(std::int32_t y) noexcept {
-    return const_cast<std::uint8_t*>(std::as_const(*this).ScreenIndexRow(y));
-}
-
-const std::uint8_t* TBitmap::ScreenIndexRow(std::int32_t y) const noexcept {
-    if (!HoldsScreenIndices() || y < 0 || y >= height_) return nullptr;
-    return pixels_.get() + static_cast<std::size_t>(y) * indexRowBytes_;
-}
-
+// Kept as indices if the memory for the 32-bit rows cannot be had.
 void TBitmap::expandScreenIndices() const noexcept {
     detail::ZeroedBytes rows = detail::AllocateZeroed(rowBytes_ * static_cast<std::size_t>(height_));
     if (!rows) return;
     std::uint32_t colors[256];
     for (std::size_t i = 0; i < 256; ++i) {
-        const std::uint8_t bytes[4] = {screenColors_[i].blue, screenColors_[i].green, screenColors_[i].red, 0};
+        const RGBQuad& c = indices_.colors[i];
+        const std::uint8_t bytes[4] = {c.blue, c.green, c.red, 0};
         std::memcpy(&colors[i], bytes, 4);
     }
     for (std::int32_t y = 0; y < height_; ++y) {
-        const std::uint8_t* in = pixels_.get() + static_cast<std::size_t>(y) * indexRowBytes_;
+        const std::uint8_t* in = StoredRow(y);
         std::uint8_t* out = rows.get() + static_cast<std::size_t>(y) * rowBytes_;
-        if (screenIndexBits_ == 4) {
+        if (indices_.bits == 4) {
             for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colors[detail::IndexAt(in, x, 4)], 4);
         } else {
             for (std::int32_t x = 0; x < width_; ++x) std::memcpy(out + 4 * x, &colors[in[x]], 4);
         }
     }
     pixels_ = std::move(rows);
-    screenColors_.clear();
-    indexRowBytes_ = 0;
-    screenIndexBits_ = 0;
+    storage_ = Storage::DeviceScreen;
+    indices_ = {};
 }
 
 void TBitmap::SetPalette(std::vector<RGBQuad> palette) {
@@ -198,9 +193,7 @@ void TBitmap::TakeStorageFrom(TBitmap& from, int notices, const std::vector<RGBQ
     layout_ = std::exchange(from.layout_, DibLayout{});
     rowBytes_ = std::exchange(from.rowBytes_, 0);
     pixels_ = std::move(from.pixels_);
-    screenColors_ = std::exchange(from.screenColors_, {});
-    indexRowBytes_ = std::exchange(from.indexRowBytes_, 0);
-    screenIndexBits_ = std::exchange(from.screenIndexBits_, 0);
+    indices_ = std::exchange(from.indices_, {});
     from.width_ = 0;
     from.height_ = 0;
     for (int i = 0; i < notices; ++i) notify();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tessarine {
@@ -44,7 +45,10 @@ struct DibLayout {
 
 class TBitmap final : public TGraphic {
 public:
-    enum class Storage { Empty, Independent, DeviceMonochrome, DeviceScreen };
+    // DeviceScreenIndices is the screen format held as one index a pixel into
+    // 256 colours (CreateDeviceScreenIndexed): it reads as DeviceScreen in every
+    // way, and becomes DeviceScreen the first time ScanLine is asked for a row.
+    enum class Storage { Empty, Independent, DeviceMonochrome, DeviceScreen, DeviceScreenIndices };
 
     // Largest bitmap any reader or conversion makes; larger headers are refused
     // with "Bitmap image is not valid".
@@ -71,7 +75,7 @@ public:
     // two a byte, the left pixel in the high half, as a 4-bit row packs them).
     // It reads as the screen format in every way (pixel reads, conversions,
     // RowBytes); ScanLine makes the 32-bit rows the first time it is asked for
-    // one. Indices start at 0.
+    // one. Indices start at 0. Storage DeviceScreenIndices.
     static std::unique_ptr<TBitmap> CreateDeviceScreenIndexed(std::int32_t width, std::int32_t height,
                                                               const std::vector<RGBQuad>& colors,
                                                               int indexBits = 8);
@@ -101,14 +105,33 @@ public:
     std::uint8_t* ScanLine(std::int32_t y) noexcept;
     const std::uint8_t* ScanLine(std::int32_t y) const noexcept;
 
-    // Screen-format storage still held as indices (CreateDeviceScreenIndexed).
-    bool HoldsScreenIndices() const noexcept { return !screenColors_.empty(); }
-    // Bits an index takes (8 or 4); 0 unless HoldsScreenIndices().
-    int ScreenIndexBits() const noexcept { return screenIndexBits_; }
-    // Its row y of indices, and the colour of each index; nullptr unless HoldsScreenIndices().
-    std::uint8_t* ScreenIndexRow(std::int32_t y) noexcept;
-    const std::uint8_t* ScreenIndexRow(std::int32_t y) const noexcept;
-    const std::vector<RGBQuad>& ScreenColors() const noexcept { return screenColors_; }
+    // The pixels as they are stored, in every storage: for screen indices the
+    // indices that the rows as read (ScanLine, RowBytes, BitCount) stand for,
+    // otherwise those rows. Reading them never changes the bitmap, so a pass
+    // may split its rows between threads.
+    //
+    // Bits a stored pixel takes: BitCount(), or 8 or 4 for screen indices.
+    int StoredBitCount() const noexcept {
+        return storage_ == Storage::DeviceScreenIndices ? indices_.bits : BitCount();
+    }
+    // Row y as stored (y = 0 the top row; nullptr outside the bitmap), rows
+    // StoredRowStride() bytes apart: whole 32-bit words.
+    std::uint8_t* StoredRow(std::int32_t y) noexcept {
+        return const_cast<std::uint8_t*>(std::as_const(*this).StoredRow(y));
+    }
+    const std::uint8_t* StoredRow(std::int32_t y) const noexcept {
+        if (!pixels_ || y < 0 || y >= height_) return nullptr;
+        return pixels_.get() + static_cast<std::size_t>(y) * StoredRowStride();
+    }
+    std::size_t StoredRowStride() const noexcept {
+        return storage_ == Storage::DeviceScreenIndices ? indices_.rowBytes : rowBytes_;
+    }
+    // The colour of each stored index: the colour table of a 1-, 4- or 8-bit
+    // layout, the screen colours (256) of screen indices; any other storage has
+    // no indices (a device-independent layout may still carry a table).
+    const std::vector<RGBQuad>& IndexColors() const noexcept {
+        return storage_ == Storage::DeviceScreenIndices ? indices_.colors : layout_.colorTable;
+    }
 
     // The colours of row y as pixel reads give them (no canvas made, no palette rule):
     // `out` receives Width() values.
@@ -159,32 +182,29 @@ private:
     void applyPaletteRule();  // a bitmap without a palette takes its colour table, once
     void notify() const { if (changed_) changed_(); }
 
+    // What the rows of screen indices are; held only in DeviceScreenIndices.
+    struct ScreenIndices {
+        int bits = 0;                  // 8 or 4
+        std::size_t rowBytes = 0;      // of an index row
+        std::vector<RGBQuad> colors;   // the colour of each index, 256
+    };
+
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    Storage storage_ = Storage::Empty;
+    // Screen indices become the screen format (ScanLine makes their 32-bit
+    // rows), which a const bitmap allows too: the pixels it reads stay the same.
+    mutable Storage storage_ = Storage::Empty;
     TPixelFormat emptyFormat_ = pfDevice;  // what an empty bitmap reads
     DibLayout layout_;
     std::size_t rowBytes_ = 0;   // of the storage as read: 32-bit rows for screen indices too
-    // Top-down rows. Made 32-bit by ScanLine when they hold screen indices,
-    // which a const bitmap allows too: the pixels it reads stay the same.
-    mutable detail::ZeroedBytes pixels_;
-    mutable std::vector<RGBQuad> screenColors_;   // 256 entries while pixels_ holds screen indices
-    mutable std::size_t indexRowBytes_ = 0;
-    mutable int screenIndexBits_ = 0;
+    mutable detail::ZeroedBytes pixels_;   // top-down rows
+    mutable ScreenIndices indices_;
     void expandScreenIndices() const noexcept;
-    void dropScreenIndices() noexcept { screenColors_.clear(); indexRowBytes_ = 0; screenIndexBits_ = 0; }
     std::optional<std::vector<RGBQuad>> palette_;
     DarkBoundary threshold_;
     bool paletteRuleTried_ = false;
     std::unique_ptr<TCanvas> canvas_;
     std::function<void()> changed_;
 };
-
-// Row y's bytes as stored: screen indices stay indices (ScanLine would make
-// 32-bit rows of them, and a pass that splits rows between threads must not
-// change the bitmap).
-inline const std::uint8_t* StoredRow(const TBitmap& bitmap, std::int32_t y) noexcept {
-    return bitmap.HoldsScreenIndices() ? bitmap.ScreenIndexRow(y) : bitmap.ScanLine(y);
-}
 
 }  // namespace tessarine

@@ -50,7 +50,7 @@ void writeIndexRows(const TBitmap& source, const PixelBlock& target, int targetB
                     std::int32_t last, IndexOf&& indexOf) {
     const std::int32_t width = source.Width();
     for (std::int32_t y = first; y < last; ++y) {
-        const std::uint8_t* in = StoredRow(source, y);
+        const std::uint8_t* in = source.StoredRow(y);
         const auto indexAt = [&](std::int32_t x) { return indexOf(in, x); };
         switch (targetBits) {
         case 8: writeIndexRow<8>(target.row(y), width, indexAt); break;
@@ -74,7 +74,7 @@ void withIndexBits(int bits, Work&& work) {
 // Two colours into two colours: the bits are kept, inverted or all set alike.
 void copyTwoColors(const TBitmap& source, const PixelBlock& target, const std::array<std::uint8_t, 256>& map) {
     for (std::int32_t y = 0; y < source.Height(); ++y)
-        MapOneBitRow(StoredRow(source, y), target.row(y), source.Width(), map[0], map[1]);
+        MapOneBitRow(source.StoredRow(y), target.row(y), source.Width(), map[0], map[1]);
 }
 
 // Rows [first, last) of a source of layout Kind, a match per pixel.
@@ -105,9 +105,9 @@ void matchStoredRows(const TBitmap& source, const PixelBlock& target, int target
     const std::int32_t width = source.Width();
     for (std::int32_t y = first; y < last; ++y) {
         if (targetBits == 8) {
-            match.MatchRow(StoredRow(source, y), stride, width, target.row(y));
+            match.MatchRow(source.StoredRow(y), stride, width, target.row(y));
         } else {
-            match.MatchRow(StoredRow(source, y), stride, width, indices.data());
+            match.MatchRow(source.StoredRow(y), stride, width, indices.data());
             packNibbles(indices.data(), target.row(y), width);
         }
     }
@@ -235,8 +235,8 @@ void copyDirectRows(const TBitmap& source, const RowDecoder& decoder, const Pixe
     const std::int32_t width = source.Width();
     for (std::int32_t y = first; y < last; ++y) {
         switch (decoder.kind()) {
-        case SourceKind::Rgb24: convertStoredRow<3, Target>(StoredRow(source, y), target.row(y), width); break;
-        case SourceKind::Bgrx32: convertStoredRow<4, Target>(StoredRow(source, y), target.row(y), width); break;
+        case SourceKind::Rgb24: convertStoredRow<3, Target>(source.StoredRow(y), target.row(y), width); break;
+        case SourceKind::Bgrx32: convertStoredRow<4, Target>(source.StoredRow(y), target.row(y), width); break;
         default:
             decoder.row(y, colors.data());
             convertColorRow<Target>(colors.data(), target.row(y), width);

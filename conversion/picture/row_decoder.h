@@ -105,9 +105,8 @@ struct StoredKind {
 inline StoredKind StoredKindOf(const TBitmap& bitmap) noexcept {
     switch (bitmap.StorageKind()) {
     case TBitmap::Storage::DeviceMonochrome: return {SourceKind::Monochrome, 1};
-    case TBitmap::Storage::DeviceScreen:
-        if (bitmap.HoldsScreenIndices()) return {SourceKind::Indexed, bitmap.ScreenIndexBits()};
-        return {SourceKind::Bgrx32, 32};
+    case TBitmap::Storage::DeviceScreen: return {SourceKind::Bgrx32, 32};
+    case TBitmap::Storage::DeviceScreenIndices: return {SourceKind::Indexed, bitmap.StoredBitCount()};
     case TBitmap::Storage::Independent:
     case TBitmap::Storage::Empty: break;
     }
@@ -130,12 +129,6 @@ inline PixelLayout PixelLayoutOf(const TBitmap& bitmap) {
     PixelLayout result{stored.kind, stored.bits, {}};
     if (stored.kind == SourceKind::Fields16 || stored.kind == SourceKind::Fields32) result.fields = FieldsOf(bitmap.Layout());
     return result;
-}
-
-// The colours an Indexed layout's indices stand for: the screen colours of
-// screen indices, else the colour table.
-inline const std::vector<RGBQuad>& IndexTableOf(const TBitmap& bitmap) {
-    return bitmap.HoldsScreenIndices() ? bitmap.ScreenColors() : bitmap.Layout().colorTable;
 }
 
 inline TColor FieldColor(const std::array<Field, 3>& fields, std::uint32_t pixel) {
@@ -173,7 +166,7 @@ public:
     TColor fieldColor(std::uint32_t pixel) const { return FieldColor(layout_.fields, pixel); }
 
     void row(std::int32_t y, TColor* out) const {
-        const std::uint8_t* p = StoredRow(bitmap_, y);
+        const std::uint8_t* p = bitmap_.StoredRow(y);
         const std::int32_t width = bitmap_.Width();
         const auto colorOf = [this](unsigned index) { return colors_[index]; };
         switch (layout_.kind) {
@@ -209,7 +202,7 @@ private:
 inline TColor DecodePixelAt(const TBitmap& bitmap, std::int32_t x, std::int32_t y) {
     if (bitmap.StorageKind() == TBitmap::Storage::Empty) return kNoColor;
     const StoredKind stored = StoredKindOf(bitmap);
-    const std::uint8_t* row = StoredRow(bitmap, y);
+    const std::uint8_t* row = bitmap.StoredRow(y);
     const auto none = [](unsigned) { return kBlack; };   // not an indexed layout
     switch (stored.kind) {
     case SourceKind::Rgb24: return DecodePixel<SourceKind::Rgb24>(PixelLayout{}, row, x, none);
@@ -218,7 +211,7 @@ inline TColor DecodePixelAt(const TBitmap& bitmap, std::int32_t x, std::int32_t 
         return DecodePixel<SourceKind::Monochrome>(PixelLayout{SourceKind::Monochrome, 1, {}}, row, x,
                                                    [](unsigned index) { return index ? kWhite : kBlack; });
     case SourceKind::Indexed: {
-        const std::vector<RGBQuad>& table = IndexTableOf(bitmap);
+        const std::vector<RGBQuad>& table = bitmap.IndexColors();
         return DecodePixel<SourceKind::Indexed>(
             PixelLayout{SourceKind::Indexed, stored.bits, {}}, row, x,
             [&](unsigned index) { return index < table.size() ? ToTColor(table[index]) : kBlack; });

@@ -54,7 +54,7 @@ StoredPixelPlan PlanStoredPixels(const TBitmap& bitmap) {
     plan.kind = stored.bits == 8 ? StoredPixels::Indexed8
                 : stored.bits == 4 ? StoredPixels::Indexed4
                                    : StoredPixels::Indexed1;
-    const std::vector<RGBQuad>& table = detail::IndexTableOf(bitmap);
+    const std::vector<RGBQuad>& table = bitmap.IndexColors();
     for (unsigned i = 0; i < 256; ++i) plan.colors.push_back(i < table.size() ? ToTColor(table[i]) : kBlack);
     return plan;
 }

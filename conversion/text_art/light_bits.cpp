@@ -274,7 +274,7 @@ LightBits::LightBits(const TBitmap& layout, DarkBoundary threshold) {
 void LightBits::PackRow(const TBitmap& source, std::int32_t y, std::uint8_t* out, std::vector<TColor>& colors) const {
     const Plan& plan = plan_;
     const std::int32_t width = source.Width();
-    const std::uint8_t* in = StoredRow(source, y);
+    const std::uint8_t* in = source.StoredRow(y);
     switch (plan.kind) {
     case StoredPixels::Rgb24:
     case StoredPixels::Bgrx32: packStoredRow_(in, out, width, plan.lightFrom); break;

@@ -103,7 +103,7 @@ void LumaRowAdder::Add(const TBitmap& bitmap, std::int32_t y, std::int32_t width
         for (std::int32_t x = 0; x < width; ++x) sums[x] += lumaOf(colors_[static_cast<std::size_t>(x)]);
         return;
     }
-    AddStored(StoredRow(bitmap, y), width, sums);
+    AddStored(bitmap.StoredRow(y), width, sums);
 }
 
 void LumaRowAdder::AddRows(const TBitmap& bitmap, std::int32_t y, int count, std::int32_t width,
@@ -112,7 +112,7 @@ void LumaRowAdder::AddRows(const TBitmap& bitmap, std::int32_t y, int count, std
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (kind_ == StoredPixels::Rgb24 && avx2) {
         const std::uint8_t* rows[kMostRows];
-        for (int r = 0; r < count; ++r) rows[r] = StoredRow(bitmap, y + r);
+        for (int r = 0; r < count; ++r) rows[r] = bitmap.StoredRow(y + r);
         addRows24Avx2(rows, count, width, sums);
         return;
     }

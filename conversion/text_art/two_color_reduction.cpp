@@ -49,7 +49,8 @@ bool ReducesDirectly(const TBitmap& bitmap) noexcept {
     switch (bitmap.StorageKind()) {
     case TBitmap::Storage::Empty:
     case TBitmap::Storage::DeviceMonochrome: return false;
-    case TBitmap::Storage::DeviceScreen: return true;
+    case TBitmap::Storage::DeviceScreen:
+    case TBitmap::Storage::DeviceScreenIndices: return true;
     case TBitmap::Storage::Independent: break;
     }
     return true;

@@ -347,7 +347,7 @@ void LumaUnitRows::PutBand(const TBitmap& band, std::int32_t count, std::int32_t
             continue;
         }
         if (storedRowBytes_ != 0) {
-            std::memcpy(store_.get() + static_cast<std::size_t>(y) * storedRowBytes_, StoredRow(band, j),
+            std::memcpy(store_.get() + static_cast<std::size_t>(y) * storedRowBytes_, band.StoredRow(j),
                         storedRowBytes_);
             ++j;
             continue;

@@ -430,12 +430,11 @@ TEST_P(BmpRle, DecodesToTheSamePixelsAsThePlainFile) {
 
     auto expected = load(BuildBmp(plain));
     auto bitmap = load(BuildBmp(rle));
-    EXPECT_EQ(bitmap->StorageKind(), TBitmap::Storage::DeviceScreen);
+    EXPECT_EQ(bitmap->StorageKind(), TBitmap::Storage::DeviceScreenIndices) << "indices, not 32-bit pixels";
     EXPECT_EQ(bitmap->PixelFormat(), pfDevice);
     EXPECT_EQ(bitmap->Width(), c.width);
     EXPECT_EQ(bitmap->Height(), c.height);
-    EXPECT_TRUE(bitmap->HoldsScreenIndices()) << "indices, not 32-bit pixels";
-    EXPECT_EQ(bitmap->ScreenIndexBits(), c.bits) << "indices as wide as the file's";
+    EXPECT_EQ(bitmap->StoredBitCount(), c.bits) << "indices as wide as the file's";
     ASSERT_TRUE(bitmap->Palette().has_value());
     EXPECT_EQ(*bitmap->Palette(), plain.table);
     EXPECT_EQ(pixelsOf(*bitmap), pixelsOf(*expected));
@@ -726,8 +725,8 @@ public:
     void PutRow(std::int32_t, const std::uint8_t*) noexcept override {}
     bool TakesBands() const noexcept override { return true; }
     void BeginBands(std::int32_t width, std::int32_t height, const TBitmap& layout) override {
-        assembled = layout.HoldsScreenIndices()
-                        ? TBitmap::CreateDeviceScreenIndexed(width, height, layout.ScreenColors(), layout.ScreenIndexBits())
+        assembled = layout.StorageKind() == TBitmap::Storage::DeviceScreenIndices
+                        ? TBitmap::CreateDeviceScreenIndexed(width, height, layout.IndexColors(), layout.StoredBitCount())
                         : TBitmap::CreateIndependent(width, height, layout.Layout());
         if (layout.Palette()) assembled->SetPalette(*layout.Palette());
         arrivals.assign(static_cast<std::size_t>(height), 0);
@@ -743,11 +742,9 @@ public:
     }
     void EndRows() override { ++ends; }
 
-    static std::uint8_t* storedRow(TBitmap& bitmap, std::int32_t y) {
-        return bitmap.HoldsScreenIndices() ? bitmap.ScreenIndexRow(y) : bitmap.ScanLine(y);
-    }
+    static std::uint8_t* storedRow(TBitmap& bitmap, std::int32_t y) { return bitmap.StoredRow(y); }
     static std::size_t storedBytes(const TBitmap& bitmap) {
-        const int bits = bitmap.HoldsScreenIndices() ? bitmap.ScreenIndexBits() : bitmap.BitCount();
+        const int bits = bitmap.StoredBitCount();
         return (static_cast<std::size_t>(bitmap.Width()) * bits + 31) / 32 * 4;
     }
 
@@ -916,7 +913,7 @@ TEST_P(BmpBands, HoldTheRowsOfTheWholeBitmap) {
         EXPECT_EQ(got.Width(), expected->Width());
         EXPECT_EQ(got.Layout().colorTable, expected->Layout().colorTable);
         EXPECT_EQ(got.Palette(), expected->Palette());
-        EXPECT_EQ(got.ScreenColors(), expected->ScreenColors());
+        EXPECT_EQ(got.IndexColors(), expected->IndexColors());
         const std::size_t rowBytes = BandCollector::storedBytes(*expected);
         for (std::int32_t y = 0; y < kBandH; ++y) {
             const std::uint8_t* want = BandCollector::storedRow(*expected, y);

@@ -390,7 +390,7 @@ ScreenIndexPair MakeScreenIndexPair(int indexBits) {
     for (RGBQuad& q : colors) q = ToRGBQuad(static_cast<TColor>(random() & 0xFFFFFF));
     ScreenIndexPair pair{TBitmap::CreateDeviceScreenIndexed(37, 5, colors, indexBits), TBitmap::CreateDeviceScreen(37, 5)};
     for (std::int32_t y = 0; y < 5; ++y) {
-        std::uint8_t* indices = pair.indexed->ScreenIndexRow(y);
+        std::uint8_t* indices = pair.indexed->StoredRow(y);
         // Random padding bits after a 4-bit row's last index: no read may take them for a pixel.
         if (indexBits == 4) indices[18] = static_cast<std::uint8_t>(random());
         for (std::int32_t x = 0; x < 37; ++x) {
@@ -413,8 +413,9 @@ ScreenIndexPair MakeScreenIndexPair(int indexBits) {
     return pair;
 }
 
+// Screen indices are the screen storage once ScanLine has made their rows, so
+// the storage kinds are compared after the rows.
 void ExpectSameStorage(const TBitmap& expected, const TBitmap& actual) {
-    ASSERT_EQ(expected.StorageKind(), actual.StorageKind());
     EXPECT_EQ(expected.PixelFormat(), actual.PixelFormat());
     EXPECT_EQ(expected.BitCount(), actual.BitCount());
     ASSERT_EQ(expected.RowBytes(), actual.RowBytes());
@@ -425,6 +426,7 @@ void ExpectSameStorage(const TBitmap& expected, const TBitmap& actual) {
         const std::vector<std::uint8_t> got(actual.ScanLine(y), actual.ScanLine(y) + actual.RowBytes());
         ASSERT_EQ(want, got) << "row " << y;
     }
+    ASSERT_EQ(expected.StorageKind(), actual.StorageKind());
 }
 
 class ScreenIndices : public ::testing::TestWithParam<int> {};
@@ -432,9 +434,8 @@ class ScreenIndices : public ::testing::TestWithParam<int> {};
 TEST_P(ScreenIndices, ReadLikeTheScreenFormat) {
     ScreenIndexPair pair = MakeScreenIndexPair(GetParam());
     TBitmap& indexed = *pair.indexed;
-    EXPECT_TRUE(indexed.HoldsScreenIndices());
-    EXPECT_EQ(indexed.ScreenIndexBits(), GetParam());
-    EXPECT_EQ(indexed.StorageKind(), TBitmap::Storage::DeviceScreen);
+    EXPECT_EQ(indexed.StorageKind(), TBitmap::Storage::DeviceScreenIndices);
+    EXPECT_EQ(indexed.StoredBitCount(), GetParam());
     EXPECT_EQ(indexed.PixelFormat(), pfDevice);
     EXPECT_EQ(indexed.BitCount(), 32);
     EXPECT_EQ(indexed.RowBytes(), pair.plain->RowBytes());
@@ -445,12 +446,13 @@ TEST_P(ScreenIndices, ReadLikeTheScreenFormat) {
         EXPECT_EQ(got, want) << "row " << y;
         for (std::int32_t x = 0; x < 37; ++x) EXPECT_EQ(indexed.Canvas().Pixels(x, y), want[x]);
     }
-    EXPECT_TRUE(indexed.HoldsScreenIndices()) << "pixel reads need no 32-bit rows";
-    // ScanLine makes them, once, with the same bytes as the screen format.
+    EXPECT_EQ(indexed.StorageKind(), TBitmap::Storage::DeviceScreenIndices) << "pixel reads need no 32-bit rows";
+    // ScanLine makes them, once, with the same bytes as the screen format; they
+    // are then the rows as stored.
     ExpectSameStorage(*pair.plain, indexed);
-    EXPECT_FALSE(indexed.HoldsScreenIndices());
-    EXPECT_EQ(indexed.ScreenIndexBits(), 0);
-    EXPECT_EQ(indexed.ScreenIndexRow(0), nullptr);
+    EXPECT_EQ(indexed.StorageKind(), TBitmap::Storage::DeviceScreen);
+    EXPECT_EQ(indexed.StoredBitCount(), 32);
+    EXPECT_EQ(indexed.StoredRow(0), indexed.ScanLine(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(IndexBits, ScreenIndices, ::testing::Values(8, 4));
@@ -472,7 +474,7 @@ TEST_P(ScreenIndicesConversion, EndsAsTheScreenFormatDoes) {
     pair.indexed->SetPixelFormat(format);
     EXPECT_EQ(indexedNotices, plainNotices);
     if (format != pfDevice) {
-        EXPECT_FALSE(pair.indexed->HoldsScreenIndices());
+        EXPECT_NE(pair.indexed->StorageKind(), TBitmap::Storage::DeviceScreenIndices);
     }
     ExpectSameStorage(*pair.plain, *pair.indexed);
 }

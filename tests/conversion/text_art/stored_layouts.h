@@ -42,9 +42,9 @@ struct StoredLayout {
 inline std::unique_ptr<TBitmap> WithRandomPixels(std::unique_ptr<TBitmap> bitmap, unsigned seed) {
     std::mt19937 random(seed);
     for (std::int32_t y = 0; y < bitmap->Height(); ++y) {
-        if (bitmap->HoldsScreenIndices()) {
-            const std::size_t bytes = bitmap->ScreenIndexBits() == 4 ? (bitmap->Width() + 1) / 2 : bitmap->Width();
-            for (std::size_t i = 0; i < bytes; ++i) bitmap->ScreenIndexRow(y)[i] = static_cast<std::uint8_t>(random());
+        if (bitmap->StorageKind() == TBitmap::Storage::DeviceScreenIndices) {
+            const std::size_t bytes = bitmap->StoredBitCount() == 4 ? (bitmap->Width() + 1) / 2 : bitmap->Width();
+            for (std::size_t i = 0; i < bytes; ++i) bitmap->StoredRow(y)[i] = static_cast<std::uint8_t>(random());
         } else {
             for (std::size_t i = 0; i < bitmap->RowBytes(); ++i) bitmap->ScanLine(y)[i] = static_cast<std::uint8_t>(random());
         }
@@ -84,8 +84,8 @@ inline const std::vector<StoredLayout>& StoredLayouts() {
 
 // A bitmap of `source`'s layout (colour table, indices, masks) of another height.
 inline std::unique_ptr<TBitmap> SameLayout(const TBitmap& source, std::int32_t height) {
-    if (source.HoldsScreenIndices())
-        return TBitmap::CreateDeviceScreenIndexed(source.Width(), height, source.ScreenColors(), source.ScreenIndexBits());
+    if (source.StorageKind() == TBitmap::Storage::DeviceScreenIndices)
+        return TBitmap::CreateDeviceScreenIndexed(source.Width(), height, source.IndexColors(), source.StoredBitCount());
     if (source.StorageKind() == TBitmap::Storage::DeviceScreen) return TBitmap::CreateDeviceScreen(source.Width(), height);
     if (source.StorageKind() == TBitmap::Storage::DeviceMonochrome)
         return TBitmap::CreateDeviceMonochrome(source.Width(), height);
@@ -94,9 +94,9 @@ inline std::unique_ptr<TBitmap> SameLayout(const TBitmap& source, std::int32_t h
 
 // Copies the stored bytes of row `from` of `source` into row `to` of `target`, of the same layout.
 inline void CopyStoredRow(const TBitmap& source, std::int32_t from, TBitmap& target, std::int32_t to) {
-    if (source.HoldsScreenIndices()) {
-        const std::size_t bytes = source.ScreenIndexBits() == 4 ? (source.Width() + 1) / 2 : source.Width();
-        std::copy_n(source.ScreenIndexRow(from), bytes, target.ScreenIndexRow(to));
+    if (source.StorageKind() == TBitmap::Storage::DeviceScreenIndices) {
+        const std::size_t bytes = source.StoredBitCount() == 4 ? (source.Width() + 1) / 2 : source.Width();
+        std::copy_n(source.StoredRow(from), bytes, target.StoredRow(to));
     } else {
         std::copy_n(source.ScanLine(from), source.RowBytes(), target.ScanLine(to));
     }

@@ -97,7 +97,7 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
         for (std::size_t k = 0; k < 200; ++k) colors.push_back(ToRGBQuad(ColorFor(random, boundary, k)));
         bitmap = TBitmap::CreateDeviceScreenIndexed(c.width, c.height, colors);
         for (std::int32_t y = 0; y < c.height; ++y)
-            for (std::int32_t x = 0; x < c.width; ++x) bitmap->ScreenIndexRow(y)[x] = static_cast<std::uint8_t>(random());
+            for (std::int32_t x = 0; x < c.width; ++x) bitmap->StoredRow(y)[x] = static_cast<std::uint8_t>(random());
         bitmap->SetThreshold(DarkBoundary(c.level));
         if (c.canvasFirst) bitmap->Canvas();
         return bitmap;
@@ -109,7 +109,7 @@ std::unique_ptr<TBitmap> MakeBitmap(const Case& c) {
         bitmap = TBitmap::CreateDeviceScreenIndexed(c.width, c.height, colors, 4);
         const std::size_t bytes = (static_cast<std::size_t>(c.width) + 1) / 2;
         for (std::int32_t y = 0; y < c.height; ++y)
-            for (std::size_t k = 0; k < bytes; ++k) bitmap->ScreenIndexRow(y)[k] = static_cast<std::uint8_t>(random());
+            for (std::size_t k = 0; k < bytes; ++k) bitmap->StoredRow(y)[k] = static_cast<std::uint8_t>(random());
         bitmap->SetThreshold(DarkBoundary(c.level));
         if (c.canvasFirst) bitmap->Canvas();
         return bitmap;
@@ -223,8 +223,8 @@ TEST_P(TwoColorReductionTest, BandsEndAsTheWholeBitmap) {
     const std::int32_t height = source->Height();
     const auto bandOf = [&](std::int32_t rows) {
         std::unique_ptr<TBitmap> band;
-        if (source->HoldsScreenIndices())
-            band = TBitmap::CreateDeviceScreenIndexed(width, rows, source->ScreenColors(), source->ScreenIndexBits());
+        if (source->StorageKind() == TBitmap::Storage::DeviceScreenIndices)
+            band = TBitmap::CreateDeviceScreenIndexed(width, rows, source->IndexColors(), source->StoredBitCount());
         else if (source->StorageKind() == TBitmap::Storage::DeviceScreen)
             band = TBitmap::CreateDeviceScreen(width, rows);
         else
@@ -232,11 +232,9 @@ TEST_P(TwoColorReductionTest, BandsEndAsTheWholeBitmap) {
         if (source->Palette()) band->SetPalette(*source->Palette());
         return band;
     };
-    const auto stored = [](TBitmap& bitmap, std::int32_t y) {
-        return bitmap.HoldsScreenIndices() ? bitmap.ScreenIndexRow(y) : bitmap.ScanLine(y);
-    };
-    const std::size_t rowBytes = source->HoldsScreenIndices()
-                                     ? (static_cast<std::size_t>(width) * source->ScreenIndexBits() + 31) / 32 * 4
+    const auto stored = [](TBitmap& bitmap, std::int32_t y) { return bitmap.StoredRow(y); };
+    const std::size_t rowBytes = source->StorageKind() == TBitmap::Storage::DeviceScreenIndices
+                                     ? (static_cast<std::size_t>(width) * source->StoredBitCount() + 31) / 32 * 4
                                      : source->RowBytes();
     for (const std::int32_t rows : {1, 3, height}) {
         for (const int step : {1, -1}) {
