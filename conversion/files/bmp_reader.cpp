@@ -238,8 +238,8 @@ void streamPlain(ByteReader& reader, const Header& h, std::vector<RGBQuad> table
 // over as zeros, as the whole bitmap keeps them.
 class BandIndexRows final : public IndexRows {
 public:
-    BandIndexRows(TBitmap& band, std::size_t rowBytes, const Header& h, RowTarget& target)
-        : band_(band), rowBytes_(rowBytes), header_(h), target_(target), height_(h.height()) {}
+    BandIndexRows(TBitmap& band, const Header& h, RowTarget& target)
+        : band_(band), header_(h), target_(target), height_(h.height()) {}
 
     std::uint8_t* row(std::int64_t fileRow) override {
         while (fileRow >= first_ + band_.Height()) handOver();
@@ -254,12 +254,11 @@ private:
     void handOver() {
         const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(band_.Height(), height_ - first_));
         putBand(target_, band_, count, first_, header_);
-        std::memset(band_.StoredRow(0), 0, rowBytes_ * static_cast<std::size_t>(band_.Height()));
+        std::memset(band_.StoredRow(0), 0, band_.StoredRowStride() * static_cast<std::size_t>(band_.Height()));
         first_ += band_.Height();
     }
 
-    TBitmap& band_;
-    const std::size_t rowBytes_;   // of an index row; the band's rows lie one after another
+    TBitmap& band_;   // its index rows lie one after another
     const Header& header_;
     RowTarget& target_;
     const std::int64_t height_;
@@ -299,7 +298,7 @@ void streamRle(ByteReader& reader, const Header& h, std::vector<RGBQuad> table, 
     band->SetPalette(std::move(table));
     target.BeginBands(width, height, *band);
     CodedBytes coded(reader, pixelDataSize(h));
-    BandIndexRows indexRows(*band, rowBytes, h, target);
+    BandIndexRows indexRows(*band, h, target);
     decodeRle(reader, coded, indexRows, h);
     indexRows.finish();
     target.EndRows();
